@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need, if any is missing.
+set -euo pipefail
+
+packages=(
+    cmake g++ ninja-build              # the build
+    qt6-base-dev qt6-qpa-plugins       # Qt 6 Widgets, moc/uic, QtTest; the xcb and offscreen platforms
+    fonts-dejavu-core                  # a font, so text metrics do not depend on what happens to be installed
+    libgtest-dev libbenchmark-dev      # GoogleTest and Google Benchmark
+    xvfb xauth xdotool imagemagick     # the end-to-end test of the real window
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing ${missing[*]}" >&2
+sudo=()
+if ((EUID != 0)); then
+    sudo=(sudo)
+fi
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

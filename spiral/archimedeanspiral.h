@@ -1,0 +1,47 @@
+// The Archimedean spiral: the numbers placed along radius = (Abstand / 2) * angle.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "redrawstate.h"
+
+namespace varnik {
+
+// The angles are computed with a 64-bit significand, as the picture is defined;
+// on x86-64 with GCC or Clang that is long double (the x87 extended format).
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64, "the spiral needs a 64-bit significand");
+
+struct TPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// Number 2 lies at this angle; every next number 0.3 / sqrt(angle) further on.
+inline constexpr double FirstNumberAngle = 0.3;
+double NextNumberAngle(double Phi);
+
+// The silver curve is traced in steps of 0.1 radian from angle 0.
+double NextCurveAngle(double Phi);
+
+// PhiMax: the angle number MaxNumber + 1 would have, where the curve must stop.
+double CurveEndAngle(std::int32_t MaxNumber);
+
+// The pixel of an angle: Round(cos Phi * (Abstand / 2) * Phi + CenterX),
+// Round(CenterY - sin Phi * (Abstand / 2) * Phi), halves to even.
+TPoint AnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY);
+
+// Radius of the marks: Abstand, but at most 8 pixels.
+std::int32_t DotRadiusFor(std::int32_t Abstand);
+
+// Throws std::invalid_argument, naming the values and the limit, when the spiral
+// could reach farther than MaxReach pixels from the centre. Abstand must be at least 1.
+void CheckArchimedeanSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int32_t MaxNumber);
+
+// Draws the silver curve from the centre to the last 0.1 step not beyond PhiMax
+// and a blue disc on every prime from 2 to MaxNumber, the discs over the curve.
+void DrawArchimedeanSpiral(RedrawState& state);
+
+} // namespace varnik

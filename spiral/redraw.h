@@ -1,0 +1,36 @@
+// One complete redraw: from the two field texts to the finished picture.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "bitmap.h"
+#include "redrawstate.h"
+
+namespace varnik {
+
+// The farthest a picture may reach from its centre, in pixels, so that every
+// coordinate the drawings compute fits in 32 bits with room for the centre.
+inline constexpr std::int64_t MaxReach = std::int64_t{1} << 30;
+
+// Highest number the prime table covers: Round((Laenge / Abstand + 2) * (Laenge / Abstand + 3)),
+// the quotient a floating-point one. Throws std::invalid_argument when Abstand is
+// below 1, Laenge below 0 or the result beyond 32 bits.
+std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
+
+// Reads Abstand from spacingText and then Laenge from lengthText into values (the
+// first is kept when only the second fails), fills the prime table, and draws the
+// square spiral, or the Archimedean one when archimedisch is set, into a fresh
+// white bitmap of the paint box's size, which it returns. A width or height of 0
+// gives a bitmap without an image. Throws ConvertError for a text that is not an
+// integer, std::invalid_argument for a value or size for which the picture is not
+// defined, naming the value and the limit, and std::bad_alloc when memory runs
+// out; whatever the redraw made is released on every path.
+TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
+               bool archimedisch, int width, int height);
+
+// Sets the pen to silver and the brush to blue and draws the chosen spiral into
+// state.Buffer.
+void DrawSpiral(RedrawState& state, bool archimedisch);
+
+} // namespace varnik

@@ -1,0 +1,193 @@
+// varnik-render run as a program: its pictures, its refusals and its exit status.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "redraw.h"
+
+namespace varnik {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string errors; // what the program wrote on stderr
+};
+
+RunResult RunRenderer(const std::vector<std::string>& arguments)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        close(pipeFds[0]);
+        std::vector<char*> argv{const_cast<char*>(VARNIK_RENDER)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(VARNIK_RENDER, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    RunResult result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        result.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("varnik-render-test-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "sub");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The PNG holds exactly the core's picture for the same values and size.
+void ExpectPictureOf(const fs::path& file, const std::string& spacing, const std::string& length, bool archimedean,
+                     int width, int height)
+{
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull()) << file;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    SpiralValues values;
+    const TBitmap expected = Redraw(values, spacing, length, archimedean, width, height);
+    ASSERT_EQ(image.width(), width);
+    ASSERT_EQ(image.height(), height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const TColor*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            ASSERT_EQ(row[x], expected.Pixel(x, y)) << "pixel (" << x << "," << y << ")";
+        }
+    }
+}
+
+TEST_F(RenderTest, DefaultsDrawTheStartPicture)
+{
+    const fs::path out = dir_ / "start.png";
+    const RunResult run = RunRenderer({"--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "2", "360", false, 684, 643);
+}
+
+TEST_F(RenderTest, DrawsTheArchimedeanSpiralAtAnySize)
+{
+    const fs::path out = dir_ / "archimedean.png";
+    const RunResult run = RunRenderer({"--archimedean", "--spacing", "7", "--length", "990", "--size", "301x257", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "7", "990", true, 301, 257);
+}
+
+TEST_F(RenderTest, AcceptsValuesBeyondTheWindowsRanges)
+{
+    const fs::path out = dir_ / "wide.png";
+    const RunResult run = RunRenderer({"--spacing", "1", "--length", "10000", "--size", "123x45", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "1", "10000", false, 123, 45);
+}
+
+TEST_F(RenderTest, HelpNamesTheLimits)
+{
+    const RunResult run = RunRenderer({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.errors.empty()) << run.errors;
+}
+
+struct BadCall {
+    const char* name;
+    std::vector<std::string> arguments; // "OUT" stands for the output file
+    int status;
+    std::string message;
+};
+
+class RenderRefuses : public RenderTest, public ::testing::WithParamInterface<BadCall> {};
+
+// One clear line on stderr, the documented exit status, and an existing output
+// file left exactly as it was.
+TEST_P(RenderRefuses, WithOneLineAndTheFileUntouched)
+{
+    const fs::path out = dir_ / "kept.png";
+    { std::ofstream(out) << "an earlier picture"; }
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "OUT") {
+            argument = out.string();
+        } else if (argument.rfind("DIR/", 0) == 0) {
+            argument = (dir_ / argument.substr(4)).string();
+        }
+    }
+    const RunResult run = RunRenderer(arguments);
+    EXPECT_EQ(run.status, GetParam().status) << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(ReadFile(out), "an earlier picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) // kept.png and sub/
+        << "the failed run left a file behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RenderRefuses,
+    ::testing::ValuesIn(std::vector<BadCall>{
+        {"SpacingNotAnInteger", {"--spacing", "zwei", "--output", "OUT"}, 2, "'zwei' is not a valid integer value"},
+        {"LengthWithSpace", {"--length", "36 0", "--output", "OUT"}, 2, "'36 0' is not a valid integer value"},
+        {"ZeroSpacing", {"--spacing", "0", "--output", "OUT"}, 2, "spacing 0 is below the minimum of 1"},
+        {"NegativeLength", {"--length", "-1", "--output", "OUT"}, 2, "length -1 is below the minimum of 0"},
+        {"TableTooLarge", {"--spacing", "1", "--length", "2147483647", "--output", "OUT"}, 2, "beyond the limit of 2147483647"},
+        {"SizeMalformed", {"--size", "684*643", "--output", "OUT"}, 2, "size '684*643' is not of the form WxH"},
+        {"SizeEmpty", {"--size", "", "--output", "OUT"}, 2, "size '' is not of the form WxH"},
+        {"SizeMissingHeight", {"--size", "684x", "--output", "OUT"}, 2, "is not of the form WxH"},
+        {"SizeNegative", {"--size", "-5x5", "--output", "OUT"}, 2, "is not of the form WxH"},
+        {"SizeZero", {"--size", "0x643", "--output", "OUT"}, 2, "size 0x643 is empty"},
+        {"SizeAbsurd", {"--size", "100000x100000", "--output", "OUT"}, 2, "bitmap width 100000 is outside 0 to 32767"},
+        {"SizeTooManyPixels", {"--size", "30000x30000", "--output", "OUT"}, 2, "has more than 268435456 pixels"},
+        {"UnknownOption", {"--colour", "red", "--output", "OUT"}, 2, "Unknown option 'colour'"},
+        {"StrayArgument", {"extra", "--output", "OUT"}, 2, "unexpected argument 'extra'"},
+        {"NoOutput", {"--spacing", "3"}, 2, "no output file"},
+        {"RepeatedOption", {"--spacing", "3", "--spacing", "4", "--output", "OUT"}, 2, "each option may be given once"},
+        {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
+        {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace varnik

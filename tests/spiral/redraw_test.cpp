@@ -1,0 +1,137 @@
+// The redraw: reading the values, the table size, the centre, and every refusal.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "picturecompare.h"
+#include "redraw.h"
+#include "strtoint.h"
+
+namespace varnik {
+namespace {
+
+using test::SamePicture;
+
+struct MaxNumberCase {
+    const char* name;
+    std::int32_t Abstand;
+    std::int32_t Laenge;
+    std::int32_t MaxNumber;
+};
+
+class MaxNumberOf : public ::testing::TestWithParam<MaxNumberCase> {};
+
+TEST_P(MaxNumberOf, RoundsTheProductOfTheFloatingQuotient)
+{
+    EXPECT_EQ(CalcMaxNumber(GetParam().Abstand, GetParam().Laenge), GetParam().MaxNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MaxNumberOf,
+                         ::testing::ValuesIn(std::vector<MaxNumberCase>{
+                             {"SmallestWindowTable", 20, 100, 56},        // 7 * 8
+                             {"HalfQuotientRoundsUp", 20, 110, 64},       // 7.5 * 8.5 = 63.75
+                             {"RepeatingQuotientRoundsUp", 18, 100, 65},  // 64.64...
+                             {"RepeatingQuotientRoundsDown", 19, 100, 60}, // 60.01...
+                             {"StartValues", 2, 360, 33306},              // 182 * 183
+                             {"LargestWindowTable", 2, 2500, 1568756},    // 1252 * 1253
+                             {"ZeroLength", 1, 0, 6},
+                         }),
+                         [](const auto& info) { return info.param.name; });
+
+struct RefusedCase {
+    const char* name;
+    std::string spacing;
+    std::string length;
+    bool archimedisch;
+    int width;
+    int height;
+    std::string message; // a part of the message that names the value and the limit
+};
+
+class RedrawRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RedrawRefuses, WithAMessageNamingTheValueAndLimit)
+{
+    const RefusedCase& c = GetParam();
+    SpiralValues values;
+    try {
+        Redraw(values, c.spacing, c.length, c.archimedisch, c.width, c.height);
+        FAIL() << "drew the picture";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RedrawRefuses,
+    ::testing::ValuesIn(std::vector<RefusedCase>{
+        {"ZeroSpacing", "0", "360", false, 684, 643, "spacing 0 is below the minimum of 1"},
+        {"NegativeSpacing", "-3", "360", true, 684, 643, "spacing -3 is below the minimum of 1"},
+        {"NegativeLength", "2", "-10", false, 684, 643, "length -10 is below the minimum of 0"},
+        {"TableBeyond32Bits", "1", "2147483647", true, 684, 643, "beyond the limit of 2147483647"},
+        {"SquareSpiralPastTable", "2", "0", false, 684, 643, "up to 7, past the prime table's end at 6"},
+        {"SquareSpiralTooFar", "500000000", "500000000", false, 684, 643,
+         "reach 1500000001 pixels from the centre, beyond the limit of 1073741824"},
+        {"ArchimedeanSpiralTooFar", "1000000", "1000000000", true, 684, 643, "beyond the limit of 1073741824"},
+        {"NegativeWidth", "2", "360", false, -1, 643, "bitmap width -1 is outside 0 to 32767"},
+        {"SideTooLong", "2", "360", true, 40000, 10, "bitmap width 40000 is outside 0 to 32767"},
+        {"TooManyPixels", "2", "360", false, 30000, 30000, "bitmap size 30000x30000 has more than 268435456 pixels"},
+        {"SpacingNotANumber", "zwei", "360", false, 684, 643, "'zwei' is not a valid integer value"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Redraw, ReadsSpacingBeforeLength)
+{
+    SpiralValues values{5, 500};
+    EXPECT_THROW(Redraw(values, "7", "", false, 10, 10), ConvertError);
+    EXPECT_EQ(values.Abstand, 7); // stored before the length failed
+    EXPECT_EQ(values.Laenge, 500);
+    EXPECT_THROW(Redraw(values, "x", "300", false, 10, 10), ConvertError);
+    EXPECT_EQ(values.Abstand, 7);
+    EXPECT_EQ(values.Laenge, 500);
+    Redraw(values, "3", "300", false, 10, 10);
+    EXPECT_EQ(values.Abstand, 3);
+    EXPECT_EQ(values.Laenge, 300);
+}
+
+TEST(Redraw, ZeroWidthOrHeightDrawsNothing)
+{
+    for (const bool archimedisch : {false, true}) {
+        SpiralValues values;
+        for (const auto& [width, height] : {std::pair{0, 643}, std::pair{684, 0}, std::pair{0, 0}}) {
+            const TBitmap picture = Redraw(values, "2", "360", archimedisch, width, height);
+            EXPECT_EQ(picture.Width(), width);
+            EXPECT_EQ(picture.Height(), height);
+            EXPECT_FALSE(picture.HasImage());
+        }
+    }
+}
+
+// The centre is width div 2, height div 2. The line starts there going up, and
+// nothing lies just below it: 1 is not prime and the first leg is the only one
+// on the centre's column.
+TEST(Redraw, CentreIsHalfTheSizeRoundedDown)
+{
+    for (const auto& [width, height] : {std::pair{684, 643}, std::pair{685, 642}}) {
+        SpiralValues values;
+        const TBitmap picture = Redraw(values, "2", "360", false, width, height);
+        EXPECT_EQ(picture.Pixel(342, 321), clSilver);
+        EXPECT_EQ(picture.Pixel(342, 320), clSilver);
+        EXPECT_EQ(picture.Pixel(342, 322), clWhite);
+        EXPECT_EQ(picture.Pixel(341, 321), clWhite);
+    }
+}
+
+TEST(Redraw, SameValuesGiveTheSamePicture)
+{
+    SpiralValues values;
+    const TBitmap square = Redraw(values, "2", "360", false, 301, 207);
+    const TBitmap archimedean = Redraw(values, "2", "360", true, 301, 207);
+    EXPECT_NE(square.Pixels(), archimedean.Pixels());
+    EXPECT_TRUE(SamePicture(Redraw(values, "2", "360", false, 301, 207), square, "square-again"));
+    EXPECT_TRUE(SamePicture(Redraw(values, "2", "360", true, 301, 207), archimedean, "archimedean-again"));
+}
+
+} // namespace
+} // namespace varnik
