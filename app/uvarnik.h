@@ -1,0 +1,32 @@
+// TForm1: the main window; its layout lives in uvarnik.ui, its behaviour in PB1Paint.
+#pragma once
+
+#include <QWidget>
+
+#include "redrawstate.h"
+#include "ui_uvarnik.h"
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The one handler: redraws the whole picture for the fields' values, the
+    // check box and the paint box's size, and copies it onto the paint box.
+    // Called by the paint request of PB1, the change of Edit1 or Edit2 and the
+    // click of archimedisch; which of them called it makes no difference.
+    void PB1Paint(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ReportError(QString message);
+    void CentreOnPrimaryScreen();
+
+    Ui::TForm1 ui;
+    varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw
+    bool errorReportPending = false;
+    bool shownBefore = false;
+};
