@@ -1,34 +1,105 @@
-// varnik-bench: the time of one whole redraw, from the two texts to the finished buffer.
+// varnik-bench: the time of one whole redraw, from the two texts to the finished
+// buffer, for the cases that matter; beside it, for comparison in the same run,
+// the prime table alone, a white frame alone, and for the slowest cases the
+// straightforward drawing (the counter "plain_ratio": its time over the fast one's).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 
+#include "plaindrawing.h"
+#include "primetable.h"
 #include "redraw.h"
 
 namespace {
 
-void BM_Redraw(benchmark::State& state, bool archimedean, std::string spacing, std::string length, int width, int height)
+using Clock = std::chrono::steady_clock;
+
+struct Case {
+    bool archimedean;
+    std::string spacing;
+    std::string length;
+    int width;
+    int height;
+};
+
+// Seconds per plain redraw, over at least a second or three runs.
+double PlainSeconds(const Case& c)
+{
+    int runs = 0;
+    const Clock::time_point start = Clock::now();
+    Clock::duration spent{};
+    while (runs < 3 || spent < std::chrono::seconds(1)) {
+        varnik::SpiralValues values;
+        varnik::TBitmap picture = varnik::reference::PlainRedraw(values, c.spacing, c.length, c.archimedean, c.width, c.height);
+        benchmark::DoNotOptimize(picture.Pixels().data());
+        ++runs;
+        spent = Clock::now() - start;
+    }
+    return std::chrono::duration<double>(spent).count() / runs;
+}
+
+void BM_Redraw(benchmark::State& state, const Case& c, bool compareWithPlain)
 {
     varnik::SpiralValues values;
+    Clock::duration spent{};
     for (auto _ : state) {
-        varnik::TBitmap picture = varnik::Redraw(values, spacing, length, archimedean, width, height);
+        const Clock::time_point start = Clock::now();
+        varnik::TBitmap picture = varnik::Redraw(values, c.spacing, c.length, c.archimedean, c.width, c.height);
         benchmark::DoNotOptimize(picture.Pixels().data());
+        spent += Clock::now() - start;
+    }
+    if (compareWithPlain) {
+        const double fast = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+        state.counters["plain_ratio"] = PlainSeconds(c) / fast;
     }
 }
 
-void RegisterRedraws()
+void BM_PrimeTable(benchmark::State& state, std::int32_t MaxNumber)
 {
+    for (auto _ : state) {
+        varnik::TPrimeTable IsPrime;
+        varnik::FillPrimeTable(IsPrime, MaxNumber);
+        benchmark::DoNotOptimize(IsPrime.data());
+    }
+}
+
+void BM_WhiteFrame(benchmark::State& state, int width, int height)
+{
+    for (auto _ : state) {
+        varnik::TBitmap frame;
+        frame.SetWidth(width);
+        frame.SetHeight(height);
+        benchmark::DoNotOptimize(frame.Pixels().data());
+    }
+}
+
+std::string SizeName(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+void RegisterAll()
+{
+    const std::pair<int, int> sizes[] = {{684, 643}, {3840, 2160}};
     for (const bool archimedean : {false, true}) {
         for (const char* spacing : {"2", "20"}) {
             for (const char* length : {"100", "360", "2500"}) {
-                for (const auto& [width, height] : {std::pair{684, 643}, std::pair{3840, 2160}}) {
-                    const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square") + "/" + spacing
-                                              + "/" + length + "/" + std::to_string(width) + "x" + std::to_string(height);
-                    benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, archimedean, spacing, length, width, height)
-                        ->Unit(benchmark::kMillisecond);
+                for (const auto& [width, height] : sizes) {
+                    const Case c{archimedean, spacing, length, width, height};
+                    // The slowest cases: the largest table, where the plain drawing walks it all.
+                    const bool slowest = std::string(spacing) == "2" && std::string(length) == "2500";
+                    const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square") + "/" + spacing + "/"
+                                             + length + "/" + SizeName(width, height);
+                    benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, slowest)->Unit(benchmark::kMillisecond);
                 }
             }
         }
+    }
+    const std::int32_t largest = varnik::CalcMaxNumber(2, 2500);
+    benchmark::RegisterBenchmark(("primetable/" + std::to_string(largest)).c_str(), BM_PrimeTable, largest)
+        ->Unit(benchmark::kMillisecond);
+    for (const auto& [width, height] : sizes) {
+        benchmark::RegisterBenchmark(("whiteframe/" + SizeName(width, height)).c_str(), BM_WhiteFrame, width, height)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -36,7 +107,7 @@ void RegisterRedraws()
 
 int main(int argc, char** argv)
 {
-    RegisterRedraws();
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

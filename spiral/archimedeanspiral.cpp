@@ -2,16 +2,36 @@
 #include "archimedeanspiral.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "redraw.h"
 
 namespace varnik {
 
+// The angle is defined as RoundToDouble(Phi + 0.3 / sqrt(Phi)), worked out with a
+// 64-bit significand. The same sum in double precision is exact as a sum of two
+// doubles (s + e), and lies within 2.5 ulp of the step 0.3 / sqrt(Phi) of the
+// extended one; the extended sum itself is off by at most half an extended ulp.
+// So unless s + e lies within that margin of a rounding boundary, halfway to a
+// neighbouring double, the extended result rounds to s as well. The rare
+// remaining cases take the extended computation. Each angle depends on the one
+// before, so this chain's latency is the floor of the Archimedean drawing.
 double NextNumberAngle(double Phi)
 {
+    const double step = 0.3 / std::sqrt(Phi);
+    const double s = Phi + step;
+    const double stepInSum = s - Phi;
+    const double e = (Phi - (s - stepInSum)) + (step - stepInSum); // s + e == Phi + step exactly
+    const double below = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) - 1); // gaps below <= gaps above
+    const double margin = step * 0x1p-50 + s * 0x1p-62;
+    if (std::fabs(e) + margin < (s - below) / 2) {
+        return s;
+    }
     return static_cast<double>(Phi + 0.3L / std::sqrt(static_cast<Extended>(Phi)));
 }
 
@@ -26,12 +46,36 @@ double CurveEndAngle(std::int32_t MaxNumber)
     return Phi;
 }
 
-TPoint AnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY)
+namespace {
+
+// The pixel of an angle computed as the picture defines it, with a 64-bit significand.
+TPoint ExtendedAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY)
 {
     const Extended angle = Phi;
     const Extended radius = static_cast<Extended>(Abstand) / 2 * angle;
     return {static_cast<std::int32_t>(std::nearbyint(std::cos(angle) * radius + CenterX)),
             static_cast<std::int32_t>(std::nearbyint(CenterY - std::sin(angle) * radius))};
+}
+
+bool NearHalf(double v, double margin) { return std::fabs(v - std::floor(v) - 0.5) <= margin; }
+
+} // namespace
+
+// Computed in double precision, several times faster than in extended. Both
+// results lie within radius * 2^-49 + 2^-36 of the exact value (sine and cosine
+// within an ulp, four roundings, a centre below 2^15), so they round to the same
+// pixel unless the double result lies that close to a half; only then is the
+// extended computation run.
+TPoint AnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY)
+{
+    const double radius = Abstand * 0.5 * Phi;
+    const double x = std::cos(Phi) * radius + CenterX;
+    const double y = CenterY - std::sin(Phi) * radius;
+    const double margin = radius * 0x1p-48 + 0x1p-35;
+    if (NearHalf(x, margin) || NearHalf(y, margin)) {
+        return ExtendedAnglePixel(Phi, Abstand, CenterX, CenterY);
+    }
+    return {static_cast<std::int32_t>(std::nearbyint(x)), static_cast<std::int32_t>(std::nearbyint(y))};
 }
 
 std::int32_t DotRadiusFor(std::int32_t Abstand) { return std::min(Abstand, 8); }
@@ -53,29 +97,62 @@ void CheckArchimedeanSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int3
 void DrawArchimedeanSpiral(RedrawState& state)
 {
     TCanvas& canvas = state.Buffer.Canvas;
+    if (!state.Buffer.HasImage()) {
+        return;
+    }
     const auto pixelOf = [&](double Phi) { return AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY); };
+    const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
+    const double half = state.Abstand * 0.5; // pixels of radius per radian
 
-    const double PhiMax = CurveEndAngle(state.MaxNumber);
+    // Nothing farther from the centre than the farthest pixel can be seen. A disc
+    // reaches DotRadius + 1 pixels beyond its number's place, less than one more
+    // with the rounding. A curve line joins two points 0.1 radian apart, so it
+    // stays at least cos 0.11 times the nearer one's radius from the centre, less
+    // a pixel for the rounding of its ends and the line's own. Numbers and curve
+    // points beyond are left out; their order keeps every later one beyond too.
+    const double corner = std::hypot(std::max(state.CenterX, state.Buffer.Width() - 1 - state.CenterX),
+                                     std::max(state.CenterY, state.Buffer.Height() - 1 - state.CenterY));
+    const double cosChord = std::cos(0.11);
+    const double markReach = corner + DotRadius + 2;
+    const double curveReach = (corner + 2) / cosChord;
+    const double lastAngle = std::max(markReach, curveReach) / half + 0.2;
+
+    // The angles of the numbers 2 to MaxNumber, keeping those of the primes. When
+    // they run past lastAngle first, PhiMax lies beyond it too, and the curve stops
+    // at its own limit below, before reaching PhiMax.
+    std::vector<double> primeAngles;
+    double Phi = FirstNumberAngle;
+    double PhiMax = std::numeric_limits<double>::infinity();
+    for (std::int64_t i = 2;; ++i) {
+        if (i > state.MaxNumber) {
+            PhiMax = Phi; // the angle number MaxNumber + 1 would have
+            break;
+        }
+        if (Phi > lastAngle) {
+            break;
+        }
+        if (state.IsPrime[static_cast<std::size_t>(i)]) {
+            primeAngles.push_back(Phi);
+        }
+        Phi = NextNumberAngle(Phi);
+    }
 
     // The silver curve; its first line goes to the centre itself and draws nothing.
     canvas.MoveTo(state.CenterX, state.CenterY);
     canvas.Pen.Style = psSolid;
-    for (double Phi = 0; Phi <= PhiMax; Phi = NextCurveAngle(Phi)) {
-        const TPoint p = pixelOf(Phi);
+    for (double angle = 0; angle <= PhiMax; angle = NextCurveAngle(angle)) {
+        const TPoint p = pixelOf(angle);
         canvas.LineTo(p.x, p.y);
+        if (half * angle * cosChord - 2 > corner) {
+            break; // every later line lies outside
+        }
     }
 
-    // The marks on the numbers 2 to MaxNumber. 64-bit i: MaxNumber may be the
-    // largest 32-bit value.
+    // The discs, over the curve.
     canvas.Pen.Style = psClear;
-    const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
-    double Phi = FirstNumberAngle;
-    for (std::int64_t i = 2; i <= state.MaxNumber; ++i) {
-        const TPoint p = pixelOf(Phi);
-        if (state.IsPrime[i]) {
-            canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
-        }
-        Phi = NextNumberAngle(Phi);
+    for (const double angle : primeAngles) {
+        const TPoint p = pixelOf(angle);
+        canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
     }
 }
 

@@ -104,6 +104,19 @@ void TCanvas::LineTo(int x, int y)
 
     const auto i0 = static_cast<std::int64_t>(first);
     const auto count = static_cast<std::int64_t>(last - first) + 1;
+    TColor* pixels = bitmap_->ScanLine(0);
+    if (m == 0) { // horizontal or vertical: no steps on the shorter axis
+        const std::int64_t a = a0 + sa * i0;
+        const std::int64_t start = std::min(a, a + sa * (count - 1));
+        if (xMajor) {
+            std::fill_n(pixels + b0 * width + start, count, Pen.Color);
+        } else {
+            for (std::int64_t row = start; row < start + count; ++row) {
+                pixels[row * width + b0] = Pen.Color;
+            }
+        }
+        return;
+    }
     const Int128 numerator = Int128(2) * i0 * m + n;
     auto k = static_cast<std::int64_t>(numerator / (2 * n));
     auto error = static_cast<std::int64_t>(numerator - Int128(2) * n * k); // 0 <= error < 2n
@@ -112,46 +125,70 @@ void TCanvas::LineTo(int x, int y)
     const std::int64_t a = a0 + sa * i0;
     const std::int64_t b = b0 + sb * k;
     std::int64_t index = xMajor ? b * width + a : a * width + b;
-    TColor* pixels = bitmap_->ScanLine(0);
+    const std::int64_t twoM = 2 * m;
+    const std::int64_t twoN = 2 * n;
+    const TColor colour = Pen.Color;
     for (std::int64_t step = 0; step < count; ++step) {
-        pixels[index] = Pen.Color;
-        index += stepA;
-        error += 2 * m; /* error increment */
-        if (error >= 2 * n) {
-            error -= 2 * n;
-            index += stepB;
-        }
+        pixels[index] = colour;
+        error += twoM; /* error increment */
+        const bool minorStep = error >= twoN;
+        error -= minorStep ? twoN : 0; // branch-free: the steps on the shorter axis are irregular
+        index += stepA + (minorStep ? stepB : 0);
+    }
+}
+
+// The filled pixels of one row of the ellipse inscribed in a w x h rectangle.
+// Pixel (i, row) of the rectangle is filled when its centre lies inside or on the
+// ellipse: (2i + 1 - w)^2 h^2 + (2 row + 1 - h)^2 w^2 <= w^2 h^2.
+TCanvas::RowSpan TCanvas::EllipseRow(std::int64_t w, std::int64_t h, std::int64_t row)
+{
+    const std::int64_t dy = std::llabs(2 * row + 1 - h); // < h inside the rectangle
+    const UInt128 w2 = UInt128(w) * UInt128(w);
+    const UInt128 h2 = UInt128(h) * UInt128(h);
+    const std::int64_t t = ISqrt(w2 * (h2 - UInt128(dy) * UInt128(dy)) / h2); // |2i + 1 - w| <= t
+    return {static_cast<std::int64_t>(CeilDiv(w - 1 - t, 2)), static_cast<std::int64_t>(FloorDiv(w - 1 + t, 2))};
+}
+
+void TCanvas::FillSpan(std::int64_t y, std::int64_t x1, RowSpan span)
+{
+    const std::int64_t first = std::max<std::int64_t>(x1 + span.first, 0);
+    const std::int64_t last = std::min<std::int64_t>(x1 + span.last, bitmap_->Width() - 1);
+    if (first <= last) {
+        TColor* row = bitmap_->ScanLine(static_cast<int>(y));
+        std::fill(row + first, row + last + 1, Brush.Color);
     }
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
+    // Rows of larger shapes are worked out as they are drawn, and only the visible ones.
+    constexpr std::int64_t MaxKeptEllipseHeight = 4096;
     const std::int64_t w = std::int64_t{x2} - x1;
     const std::int64_t h = std::int64_t{y2} - y1;
     if (!bitmap_->HasImage() || w <= 0 || h <= 0) {
         return;
     }
-    // With sx, sy twice the centre, pixel (i, j) is filled when
-    // (2i + 1 - sx)^2 h^2 + (2j + 1 - sy)^2 w^2 <= w^2 h^2.
-    const std::int64_t sx = std::int64_t{x1} + x2;
-    const std::int64_t sy = std::int64_t{y1} + y2;
-    const UInt128 w2 = UInt128(w) * UInt128(w);
-    const UInt128 h2 = UInt128(h) * UInt128(h);
-    const std::int64_t width = bitmap_->Width();
-    const std::int64_t jFirst = std::max<std::int64_t>(y1, 0);
-    const std::int64_t jLast = std::min<std::int64_t>(std::int64_t{y2} - 1, bitmap_->Height() - 1);
-    const std::int64_t iMin = std::max<std::int64_t>(x1, 0);
-    const std::int64_t iMax = std::min<std::int64_t>(std::int64_t{x2} - 1, width - 1);
-    for (std::int64_t j = jFirst; j <= jLast; ++j) {
-        const std::int64_t dj = std::llabs(2 * j + 1 - sy); // < h inside the rectangle
-        const UInt128 room = w2 * (h2 - UInt128(dj) * UInt128(dj)) / h2;
-        const std::int64_t t = ISqrt(room); // |2i + 1 - sx| <= t
-        const auto iFirst = std::max(iMin, static_cast<std::int64_t>(CeilDiv(sx - 1 - t, 2)));
-        const auto iLast = std::min(iMax, static_cast<std::int64_t>(FloorDiv(sx - 1 + t, 2)));
-        if (iFirst <= iLast) {
-            TColor* row = bitmap_->ScanLine(static_cast<int>(j));
-            std::fill(row + iFirst, row + iLast + 1, Brush.Color);
+    const std::int64_t rowFirst = std::max<std::int64_t>(0, -std::int64_t{y1});
+    const std::int64_t rowLast = std::min<std::int64_t>(h - 1, bitmap_->Height() - 1 - std::int64_t{y1});
+    if (rowFirst > rowLast || std::int64_t{x1} + w <= 0 || x1 >= bitmap_->Width()) {
+        return;
+    }
+    if (h > MaxKeptEllipseHeight) {
+        for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+            FillSpan(y1 + row, x1, EllipseRow(w, h, row));
         }
+        return;
+    }
+    if (w != spansWidth_ || h != spansHeight_) {
+        spans_.resize(static_cast<std::size_t>(h));
+        for (std::int64_t row = 0; row < h; ++row) {
+            spans_[static_cast<std::size_t>(row)] = EllipseRow(w, h, row);
+        }
+        spansWidth_ = w;
+        spansHeight_ = h;
+    }
+    for (std::int64_t row = rowFirst; row <= rowLast; ++row) {
+        FillSpan(y1 + row, x1, spans_[static_cast<std::size_t>(row)]);
     }
 }
 

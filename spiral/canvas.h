@@ -1,6 +1,9 @@
 // The drawing surface of a bitmap: pen, brush, lines and filled ellipses.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "color.h"
 
 namespace varnik {
@@ -52,9 +55,22 @@ private:
     friend class TBitmap;
     explicit TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) {}
 
+    // The filled pixels of each row of an ellipse depend only on the rectangle's
+    // width and height, so the spans of the last shape are kept: a drawing fills
+    // the same disc thousands of times.
+    struct RowSpan {
+        std::int64_t first; // offsets from the rectangle's left edge; first > last if empty
+        std::int64_t last;
+    };
+    static RowSpan EllipseRow(std::int64_t w, std::int64_t h, std::int64_t row);
+    void FillSpan(std::int64_t y, std::int64_t x1, RowSpan span);
+
     TBitmap* bitmap_; // the bitmap that owns this canvas; rebound when it moves
     int penX_ = 0;
     int penY_ = 0;
+    std::int64_t spansWidth_ = 0;
+    std::int64_t spansHeight_ = 0;
+    std::vector<RowSpan> spans_; // of the last ellipse up to MaxKeptEllipseHeight rows
 };
 
 } // namespace varnik

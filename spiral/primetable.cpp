@@ -1,37 +1,90 @@
 // The table of which numbers up to a limit are prime.
 #include "primetable.h"
 
-#include <cmath>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace varnik {
 
+namespace {
+
+// The odd numbers not divisible by 3, 5, 7, 11 or 13 repeat with the period
+// 2 * 3 * 5 * 7 * 11 * 13: copying that pattern crosses out the multiples of
+// the smallest primes, the bulk of the work, at the speed of a memory copy.
+constexpr std::array<std::int64_t, 5> PatternPrimes = {3, 5, 7, 11, 13};
+constexpr std::int64_t PatternPeriod = 2 * 3 * 5 * 7 * 11 * 13;
+
+// Segments of the table small enough to stay in the first-level cache while
+// every larger prime crosses out its multiples in them.
+constexpr std::int64_t SegmentSize = 32 * 1024;
+
+} // namespace
+
+// A sieve of Eratosthenes over the odd numbers, in segments. The table holds
+// exactly the primes, as crossing out from 2p in steps of p over all numbers
+// would: every odd composite n has a prime factor p <= sqrt(n), and n >= p * p
+// is an odd multiple of p.
 void FillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber)
 {
     if (MaxNumber < 6) {
         throw std::invalid_argument("the prime table needs at least the numbers up to 6, not " + std::to_string(MaxNumber));
     }
-    IsPrime.assign(static_cast<std::size_t>(MaxNumber) + 1, 1);
-    for (std::int64_t i = 2; i <= MaxNumber / 2; ++i) {
-        IsPrime[2 * i] = 0;
+    const std::int64_t size = std::int64_t{MaxNumber} + 1;
+    IsPrime.resize(static_cast<std::size_t>(size));
+    std::uint8_t* const table = IsPrime.data();
+
+    std::array<std::uint8_t, PatternPeriod> pattern;
+    for (std::int64_t k = 0; k < PatternPeriod; ++k) {
+        pattern[static_cast<std::size_t>(k)] =
+            k % 2 == 1 && std::none_of(PatternPrimes.begin(), PatternPrimes.end(), [k](std::int64_t p) { return k % p == 0; });
     }
-    IsPrime[1] = 0;
-    // Cross out the multiples of every odd prime up to the square root, starting at
-    // twice the prime. 64-bit indices: j passes MaxNumber before the loop ends.
-    const long double root = std::sqrt(static_cast<long double>(MaxNumber));
-    std::int64_t i = 3;
-    do {
-        std::int64_t j = 2 * i;
-        do {
-            IsPrime[j] = 0;
-            j += i;
-        } while (j <= MaxNumber);
-        i += 2;
-        while (!IsPrime[i]) { // stops at the next prime, below 2i <= MaxNumber
-            i += 2;
+    for (std::int64_t start = 0; start < size; start += PatternPeriod) {
+        std::memcpy(table + start, pattern.data(), static_cast<std::size_t>(std::min(PatternPeriod, size - start)));
+    }
+    table[1] = 0;
+    table[2] = 1;
+    for (const std::int64_t p : PatternPrimes) {
+        if (p < size) {
+            table[p] = 1;
         }
-    } while (!(i > root));
+    }
+
+    // The primes that still cross out, 17 up to the square root, found by a small
+    // sieve of their own, each with its next odd multiple to cross out, from its square.
+    struct Sieving {
+        std::int64_t step; // 2p: odd multiples only
+        std::int64_t next;
+    };
+    std::int64_t root = 1;
+    while ((root + 1) * (root + 1) <= MaxNumber) {
+        ++root;
+    }
+    std::vector<std::uint8_t> small(static_cast<std::size_t>(root) + 1, 1);
+    std::vector<Sieving> sieving;
+    for (std::int64_t p = 3; p <= root; p += 2) {
+        if (small[static_cast<std::size_t>(p)]) {
+            for (std::int64_t j = p * p; j <= root; j += 2 * p) {
+                small[static_cast<std::size_t>(j)] = 0;
+            }
+            if (p >= 17) {
+                sieving.push_back({2 * p, p * p});
+            }
+        }
+    }
+    for (std::int64_t low = 0; low < size; low += SegmentSize) {
+        const std::int64_t high = std::min(low + SegmentSize, size);
+        for (Sieving& s : sieving) {
+            std::int64_t j = s.next;
+            for (; j < high; j += s.step) {
+                table[j] = 0;
+            }
+            s.next = j;
+        }
+    }
 }
 
 } // namespace varnik
