@@ -117,9 +117,27 @@ void DrawArchimedeanSpiral(RedrawState& state)
     const double curveReach = (corner + 2) / cosChord;
     const double lastAngle = std::max(markReach, curveReach) / half + 0.2;
 
+    // The silver curve, from the centre in steps of 0.1 radian up to PhiMax; its
+    // first line goes to the centre itself and draws nothing. It is traced while
+    // the numbers' angles are worked out below: a curve point that a number's
+    // angle has passed lies before PhiMax, and drawing it fills the waits of that
+    // chain, whose every step needs the one before.
+    canvas.MoveTo(state.CenterX, state.CenterY);
+    canvas.Pen.Style = psSolid;
+    double curveAngle = 0;
+    bool curveDone = false;
+    const auto traceCurveUpTo = [&](double bound) {
+        while (!curveDone && curveAngle <= bound) {
+            const TPoint p = pixelOf(curveAngle);
+            canvas.LineTo(p.x, p.y);
+            curveDone = half * curveAngle * cosChord - 2 > corner; // every later line lies outside
+            curveAngle = NextCurveAngle(curveAngle);
+        }
+    };
+
     // The angles of the numbers 2 to MaxNumber, keeping those of the primes. When
     // they run past lastAngle first, PhiMax lies beyond it too, and the curve stops
-    // at its own limit below, before reaching PhiMax.
+    // at its own limit before reaching PhiMax.
     std::vector<double> primeAngles;
     double Phi = FirstNumberAngle;
     double PhiMax = std::numeric_limits<double>::infinity();
@@ -134,19 +152,10 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (state.IsPrime[static_cast<std::size_t>(i)]) {
             primeAngles.push_back(Phi);
         }
+        traceCurveUpTo(Phi);
         Phi = NextNumberAngle(Phi);
     }
-
-    // The silver curve; its first line goes to the centre itself and draws nothing.
-    canvas.MoveTo(state.CenterX, state.CenterY);
-    canvas.Pen.Style = psSolid;
-    for (double angle = 0; angle <= PhiMax; angle = NextCurveAngle(angle)) {
-        const TPoint p = pixelOf(angle);
-        canvas.LineTo(p.x, p.y);
-        if (half * angle * cosChord - 2 > corner) {
-            break; // every later line lies outside
-        }
-    }
+    traceCurveUpTo(PhiMax);
 
     // The discs, over the curve.
     canvas.Pen.Style = psClear;

@@ -81,8 +81,10 @@ void TCanvas::LineTo(int x, int y)
     const std::int64_t sb = db < 0 ? -1 : 1;
 
     // Pixel i lies at a0 + sa * i and b0 + sb * k(i), k(i) = floor((2 i m + n) / (2 n)).
-    // Clip analytically: keep the steps whose a and whose k land on the bitmap,
-    // so a line that runs mostly outside costs nothing for the invisible part.
+    // A line with both ends on the bitmap lies on it whole.
+    const bool inside = x0 >= 0 && x0 < width && y0 >= 0 && y0 < height && x >= 0 && x < width && y >= 0 && y < height;
+    // Otherwise clip analytically: keep the steps whose a and whose k land on the
+    // bitmap, so a line that runs mostly outside costs nothing for the invisible part.
     Int128 first = std::max<std::int64_t>(0, sa > 0 ? -a0 : a0 - (aSize - 1));
     Int128 last = std::min<std::int64_t>(n - 1, sa > 0 ? aSize - 1 - a0 : a0);
     const std::int64_t kNear = std::max<std::int64_t>(0, sb > 0 ? -b0 : b0 - (bSize - 1));
@@ -94,7 +96,7 @@ void TCanvas::LineTo(int x, int y)
         if (kNear > 0) {
             return;
         }
-    } else {
+    } else if (!inside) {
         first = std::max(first, CeilDiv(Int128(2) * n * kNear - n, Int128(2) * m));
         last = std::min(last, FloorDiv(Int128(2) * n * (kFar + 1) - n - 1, Int128(2) * m));
     }
@@ -117,9 +119,13 @@ void TCanvas::LineTo(int x, int y)
         }
         return;
     }
-    const Int128 numerator = Int128(2) * i0 * m + n;
-    auto k = static_cast<std::int64_t>(numerator / (2 * n));
-    auto error = static_cast<std::int64_t>(numerator - Int128(2) * n * k); // 0 <= error < 2n
+    std::int64_t k = 0;
+    std::int64_t error = n; // 2 n * (exact offset - k) + n, 0 <= error < 2n
+    if (i0 > 0) {
+        const Int128 numerator = Int128(2) * i0 * m + n;
+        k = static_cast<std::int64_t>(numerator / (2 * n));
+        error = static_cast<std::int64_t>(numerator - Int128(2) * n * k);
+    }
     const std::int64_t stepA = xMajor ? sa : sa * width;
     const std::int64_t stepB = xMajor ? sb * width : sb;
     const std::int64_t a = a0 + sa * i0;
@@ -131,9 +137,12 @@ void TCanvas::LineTo(int x, int y)
     for (std::int64_t step = 0; step < count; ++step) {
         pixels[index] = colour;
         error += twoM; /* error increment */
-        const bool minorStep = error >= twoN;
-        error -= minorStep ? twoN : 0; // branch-free: the steps on the shorter axis are irregular
-        index += stepA + (minorStep ? stepB : 0);
+        // All ones when the error has reached 2n. Masks, not branches: the steps on
+        // the shorter axis come irregularly, and mispredicted branches cost more
+        // than the pixel.
+        const std::int64_t minorStep = (twoN - 1 - error) >> 63;
+        error -= twoN & minorStep;
+        index += stepA + (stepB & minorStep);
     }
 }
 
