@@ -34,7 +34,7 @@ void PaintBox::paintEvent(QPaintEvent*)
     if (picture_.HasImage()) {
         // Wraps the buffer without copying; the picture outlives the image.
         QImage image(reinterpret_cast<const uchar*>(picture_.Pixels().data()), picture_.Width(), picture_.Height(),
-                     picture_.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32);
+            picture_.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32);
         image.setDevicePixelRatio(devicePixelRatioF());
         painter.drawImage(0, 0, image);
     } else {

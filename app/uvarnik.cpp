@@ -34,7 +34,7 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
     try {
         const QSize size = ui.PB1->devicePixelSize();
         ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-                                    ui.archimedisch->isChecked(), size.width(), size.height()));
+            ui.archimedisch->isChecked(), size.width(), size.height()));
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -83,5 +83,6 @@ void TForm1::CentreOnPrimaryScreen()
     }
     const QRect area = screen->geometry();
     const QSize frame = frameGeometry().size();
-    move(area.x() + std::max(0, (area.width() - frame.width()) / 2), area.y() + std::max(0, (area.height() - frame.height()) / 2));
+    move(area.x() + std::max(0, (area.width() - frame.width()) / 2),
+        area.y() + std::max(0, (area.height() - frame.height()) / 2));
 }

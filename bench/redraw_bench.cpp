@@ -32,7 +32,8 @@ double PlainSeconds(const Case& c)
     Clock::duration spent{};
     while (runs < 3 || spent < std::chrono::seconds(1)) {
         varnik::SpiralValues values;
-        varnik::TBitmap picture = varnik::reference::PlainRedraw(values, c.spacing, c.length, c.archimedean, c.width, c.height);
+        varnik::TBitmap picture
+            = varnik::reference::PlainRedraw(values, c.spacing, c.length, c.archimedean, c.width, c.height);
         benchmark::DoNotOptimize(picture.Pixels().data());
         ++runs;
         spent = Clock::now() - start;
@@ -87,8 +88,8 @@ void RegisterAll()
                     const Case c{archimedean, spacing, length, width, height};
                     // The slowest cases: the largest table, where the plain drawing walks it all.
                     const bool slowest = std::string(spacing) == "2" && std::string(length) == "2500";
-                    const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square") + "/" + spacing + "/"
-                                             + length + "/" + SizeName(width, height);
+                    const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square") + "/"
+                        + spacing + "/" + length + "/" + SizeName(width, height);
                     benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, slowest)->Unit(benchmark::kMillisecond);
                 }
             }

@@ -66,15 +66,16 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG file."));
     const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption spacingOption(QStringLiteral("spacing"), QStringLiteral("Distance between neighbouring numbers (default 2)."),
-                                           QStringLiteral("N"), QStringLiteral("2"));
-    const QCommandLineOption lengthOption(QStringLiteral("length"), QStringLiteral("Length of the spiral (default 360)."),
-                                          QStringLiteral("N"), QStringLiteral("360"));
-    const QCommandLineOption archimedeanOption(QStringLiteral("archimedean"),
-                                               QStringLiteral("Draw the Archimedean spiral instead of the square one."));
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Picture size in pixels (default 684x643)."),
-                                        QStringLiteral("WxH"), QStringLiteral("684x643"));
-    const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("The PNG file to write."), QStringLiteral("FILE.png"));
+    const QCommandLineOption spacingOption(QStringLiteral("spacing"),
+        QStringLiteral("Distance between neighbouring numbers (default 2)."), QStringLiteral("N"), QStringLiteral("2"));
+    const QCommandLineOption lengthOption(QStringLiteral("length"),
+        QStringLiteral("Length of the spiral (default 360)."), QStringLiteral("N"), QStringLiteral("360"));
+    const QCommandLineOption archimedeanOption(
+        QStringLiteral("archimedean"), QStringLiteral("Draw the Archimedean spiral instead of the square one."));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+        QStringLiteral("Picture size in pixels (default 684x643)."), QStringLiteral("WxH"), QStringLiteral("684x643"));
+    const QCommandLineOption outputOption(
+        QStringLiteral("output"), QStringLiteral("The PNG file to write."), QStringLiteral("FILE.png"));
     parser.addOptions({spacingOption, lengthOption, archimedeanOption, sizeOption, outputOption});
 
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -101,8 +102,8 @@ int main(int argc, char* argv[])
     try {
         const QSize size = ParseSize(parser.value(sizeOption));
         varnik::SpiralValues values;
-        picture = varnik::Redraw(values, parser.value(spacingOption).toStdString(), parser.value(lengthOption).toStdString(),
-                                 parser.isSet(archimedeanOption), size.width(), size.height());
+        picture = varnik::Redraw(values, parser.value(spacingOption).toStdString(),
+            parser.value(lengthOption).toStdString(), parser.isSet(archimedeanOption), size.width(), size.height());
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {
@@ -111,7 +112,7 @@ int main(int argc, char* argv[])
 
     // Wraps the pixels without copying; the bitmap outlives the image.
     const QImage image(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
-                       picture.Width() * static_cast<qsizetype>(sizeof(varnik::TColor)), QImage::Format_RGB32);
+        picture.Width() * static_cast<qsizetype>(sizeof(varnik::TColor)), QImage::Format_RGB32);
     // QSaveFile writes beside the target and renames on commit, so a failure
     // leaves an existing file as it was.
     QSaveFile file(output);

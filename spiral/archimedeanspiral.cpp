@@ -26,7 +26,7 @@ double NextNumberAngle(double Phi)
     const double step = 0.3 / std::sqrt(Phi);
     const double s = Phi + step;
     const double stepInSum = s - Phi;
-    const double e = (Phi - (s - stepInSum)) + (step - stepInSum); // s + e == Phi + step exactly
+    const double e = (Phi - (s - stepInSum)) + (step - stepInSum);                   // s + e == Phi + step exactly
     const double below = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) - 1); // gaps below <= gaps above
     const double margin = step * 0x1p-50 + s * 0x1p-62;
     if (std::fabs(e) + margin < (s - below) / 2) {
@@ -54,7 +54,7 @@ TPoint ExtendedAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX
     const Extended angle = Phi;
     const Extended radius = static_cast<Extended>(Abstand) / 2 * angle;
     return {static_cast<std::int32_t>(std::nearbyint(std::cos(angle) * radius + CenterX)),
-            static_cast<std::int32_t>(std::nearbyint(CenterY - std::sin(angle) * radius))};
+        static_cast<std::int32_t>(std::nearbyint(CenterY - std::sin(angle) * radius))};
 }
 
 bool NearHalf(double v, double margin) { return std::fabs(v - std::floor(v) - 0.5) <= margin; }
@@ -89,8 +89,8 @@ void CheckArchimedeanSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int3
     const Extended reach = Abstand / 2.0L * phiMaxBound + DotRadiusFor(Abstand) + 2;
     if (reach > MaxReach) {
         throw std::invalid_argument("spacing " + std::to_string(Abstand) + " and length " + std::to_string(Laenge)
-                                    + " reach up to " + std::to_string(static_cast<std::int64_t>(reach))
-                                    + " pixels from the centre, beyond the limit of " + std::to_string(MaxReach));
+            + " reach up to " + std::to_string(static_cast<std::int64_t>(reach))
+            + " pixels from the centre, beyond the limit of " + std::to_string(MaxReach));
     }
 }
 
@@ -111,7 +111,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // a pixel for the rounding of its ends and the line's own. Numbers and curve
     // points beyond are left out; their order keeps every later one beyond too.
     const double corner = std::hypot(std::max(state.CenterX, state.Buffer.Width() - 1 - state.CenterX),
-                                     std::max(state.CenterY, state.Buffer.Height() - 1 - state.CenterY));
+        std::max(state.CenterY, state.Buffer.Height() - 1 - state.CenterY));
     const double cosChord = std::cos(0.11);
     const double markReach = corner + DotRadius + 2;
     const double curveReach = (corner + 2) / cosChord;

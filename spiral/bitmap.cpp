@@ -46,7 +46,7 @@ void TBitmap::CheckSide(const char* side, int pixels)
 {
     if (pixels < 0 || pixels > MaxBitmapSide) {
         throw std::invalid_argument(std::string("bitmap ") + side + " " + std::to_string(pixels) + " is outside 0 to "
-                                    + std::to_string(MaxBitmapSide));
+            + std::to_string(MaxBitmapSide));
     }
 }
 
@@ -54,7 +54,7 @@ void TBitmap::Resize(int width, int height)
 {
     if (std::int64_t{width} * height > MaxBitmapPixels) {
         throw std::invalid_argument("bitmap size " + std::to_string(width) + "x" + std::to_string(height)
-                                    + " has more than " + std::to_string(MaxBitmapPixels) + " pixels");
+            + " has more than " + std::to_string(MaxBitmapPixels) + " pixels");
     }
     if (width == width_ && height == height_) {
         return;

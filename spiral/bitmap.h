@@ -20,7 +20,7 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 28;
 // non-zero, a new image is made, white all over.
 class TBitmap {
 public:
-    TBitmap() : Canvas(*this) {}
+    TBitmap() : Canvas(*this) { }
     TBitmap(TBitmap&& other) noexcept;
     TBitmap& operator=(TBitmap&& other) noexcept;
     TBitmap(const TBitmap&) = delete;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bitmap.h"
+#include "intdiv.h"
 
 namespace varnik {
 
@@ -17,17 +18,6 @@ namespace {
 // keeps them exact for every argument.
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
-
-Int128 FloorDiv(Int128 a, Int128 b) // b > 0
-{
-    Int128 q = a / b;
-    if (a % b != 0 && a < 0) {
-        --q;
-    }
-    return q;
-}
-
-Int128 CeilDiv(Int128 a, Int128 b) { return -FloorDiv(-a, b); } // b > 0
 
 // The largest t with t * t <= v.
 std::int64_t ISqrt(UInt128 v)
@@ -97,8 +87,8 @@ void TCanvas::LineTo(int x, int y)
             return;
         }
     } else if (!inside) {
-        first = std::max(first, CeilDiv(Int128(2) * n * kNear - n, Int128(2) * m));
-        last = std::min(last, FloorDiv(Int128(2) * n * (kFar + 1) - n - 1, Int128(2) * m));
+        first = std::max(first, CeilDiv<Int128>(Int128(2) * n * kNear - n, Int128(2) * m));
+        last = std::min(last, FloorDiv<Int128>(Int128(2) * n * (kFar + 1) - n - 1, Int128(2) * m));
     }
     if (first > last) {
         return;
@@ -155,7 +145,7 @@ TCanvas::RowSpan TCanvas::EllipseRow(std::int64_t w, std::int64_t h, std::int64_
     const UInt128 w2 = UInt128(w) * UInt128(w);
     const UInt128 h2 = UInt128(h) * UInt128(h);
     const std::int64_t t = ISqrt(w2 * (h2 - UInt128(dy) * UInt128(dy)) / h2); // |2i + 1 - w| <= t
-    return {static_cast<std::int64_t>(CeilDiv(w - 1 - t, 2)), static_cast<std::int64_t>(FloorDiv(w - 1 + t, 2))};
+    return {CeilDiv<std::int64_t>(w - 1 - t, 2), FloorDiv<std::int64_t>(w - 1 + t, 2)};
 }
 
 void TCanvas::FillSpan(std::int64_t y, std::int64_t x1, RowSpan span)

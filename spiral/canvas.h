@@ -53,7 +53,7 @@ public:
 
 private:
     friend class TBitmap;
-    explicit TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) {}
+    explicit TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) { }
 
     // The filled pixels of each row of an ellipse depend only on the rectangle's
     // width and height, so the spans of the last shape are kept: a drawing fills

@@ -31,7 +31,8 @@ constexpr std::int64_t SegmentSize = 32 * 1024;
 void FillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber)
 {
     if (MaxNumber < 6) {
-        throw std::invalid_argument("the prime table needs at least the numbers up to 6, not " + std::to_string(MaxNumber));
+        throw std::invalid_argument(
+            "the prime table needs at least the numbers up to 6, not " + std::to_string(MaxNumber));
     }
     const std::int64_t size = std::int64_t{MaxNumber} + 1;
     IsPrime.resize(static_cast<std::size_t>(size));
@@ -39,8 +40,8 @@ void FillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber)
 
     std::array<std::uint8_t, PatternPeriod> pattern;
     for (std::int64_t k = 0; k < PatternPeriod; ++k) {
-        pattern[static_cast<std::size_t>(k)] =
-            k % 2 == 1 && std::none_of(PatternPrimes.begin(), PatternPrimes.end(), [k](std::int64_t p) { return k % p == 0; });
+        pattern[static_cast<std::size_t>(k)] = k % 2 == 1
+            && std::none_of(PatternPrimes.begin(), PatternPrimes.end(), [k](std::int64_t p) { return k % p == 0; });
     }
     for (std::int64_t start = 0; start < size; start += PatternPeriod) {
         std::memcpy(table + start, pattern.data(), static_cast<std::size_t>(std::min(PatternPeriod, size - start)));

@@ -24,30 +24,17 @@ std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge)
     const Extended product = std::nearbyint((quotient + 2) * (quotient + 2 + 1));
     if (product > std::numeric_limits<std::int32_t>::max()) {
         throw std::invalid_argument("spacing " + std::to_string(Abstand) + " and length " + std::to_string(Laenge)
-                                    + " need a prime table up to " + std::to_string(static_cast<std::int64_t>(product))
-                                    + ", beyond the limit of " + std::to_string(std::numeric_limits<std::int32_t>::max()));
+            + " need a prime table up to " + std::to_string(static_cast<std::int64_t>(product))
+            + ", beyond the limit of " + std::to_string(std::numeric_limits<std::int32_t>::max()));
     }
     return static_cast<std::int32_t>(product);
 }
 
-void DrawSpiral(RedrawState& state, bool archimedisch)
-{
-    state.Buffer.Canvas.Pen.Color = clSilver;
-    state.Buffer.Canvas.Brush.Color = clBlue;
-    if (archimedisch) {
-        DrawArchimedeanSpiral(state);
-    } else {
-        DrawSquareSpiral(state);
-    }
-}
-
-TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
-               int width, int height)
+void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
+    bool archimedisch)
 {
     values.Abstand = StrToInt(spacingText);
     values.Laenge = StrToInt(lengthText);
-
-    RedrawState state;
     state.Abstand = values.Abstand;
     state.Laenge = values.Laenge;
     state.MaxNumber = CalcMaxNumber(state.Abstand, state.Laenge);
@@ -56,12 +43,34 @@ TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_v
     } else {
         CheckSquareSpiral(state.Abstand, state.Laenge, state.MaxNumber);
     }
-    FillPrimeTable(state.IsPrime, state.MaxNumber);
+}
 
+void CreateBuffer(RedrawState& state, int width, int height)
+{
     state.Buffer.SetWidth(width);
     state.Buffer.SetHeight(height);
     state.CenterX = state.Buffer.Width() / 2;
     state.CenterY = state.Buffer.Height() / 2;
+    state.Buffer.Canvas.Pen.Color = clSilver;
+    state.Buffer.Canvas.Brush.Color = clBlue;
+}
+
+void DrawSpiral(RedrawState& state, bool archimedisch)
+{
+    if (archimedisch) {
+        DrawArchimedeanSpiral(state);
+    } else {
+        DrawSquareSpiral(state);
+    }
+}
+
+TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
+    int width, int height)
+{
+    RedrawState state;
+    ReadValues(state, values, spacingText, lengthText, archimedisch);
+    FillPrimeTable(state.IsPrime, state.MaxNumber);
+    CreateBuffer(state, width, height);
     DrawSpiral(state, archimedisch);
     return std::move(state.Buffer);
 }

@@ -26,11 +26,21 @@ std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
 // integer, std::invalid_argument for a value or size for which the picture is not
 // defined, naming the value and the limit, and std::bad_alloc when memory runs
 // out; whatever the redraw made is released on every path.
-TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-               bool archimedisch, int width, int height);
+TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
+    int width, int height);
 
-// Sets the pen to silver and the brush to blue and draws the chosen spiral into
-// state.Buffer.
+// The steps of Redraw around the table and the drawing, shared with the
+// straightforward drawing the tests compare with.
+//
+// Reads Abstand, then Laenge, into values and state, works out MaxNumber and
+// checks that the chosen spiral is defined for them.
+void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
+    bool archimedisch);
+// Makes state.Buffer white at the given size, setting the width first, and sets
+// the centre; sets the pen to silver and the brush to blue.
+void CreateBuffer(RedrawState& state, int width, int height);
+
+// Draws the chosen spiral into state.Buffer.
 void DrawSpiral(RedrawState& state, bool archimedisch);
 
 } // namespace varnik

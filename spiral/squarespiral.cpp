@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "intdiv.h"
 #include "redraw.h"
 
 namespace varnik {
@@ -24,24 +25,17 @@ void CheckSquareSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int32_t M
     const std::int64_t lastNumber = 4 * rounds * rounds + 2 * rounds + 1;
     if (lastNumber > MaxNumber) {
         throw std::invalid_argument(which + " draw the square spiral up to " + std::to_string(lastNumber)
-                                    + ", past the prime table's end at " + std::to_string(MaxNumber));
+            + ", past the prime table's end at " + std::to_string(MaxNumber));
     }
     // The line ends rounds * Abstand grid steps out; a disc adds Abstand + 1 pixels.
     const std::int64_t reach = 2 * rounds * spacing + spacing + 1;
     if (reach > MaxReach) {
-        throw std::invalid_argument(which + " reach " + std::to_string(reach) + " pixels from the centre, beyond the limit of "
-                                    + std::to_string(MaxReach));
+        throw std::invalid_argument(which + " reach " + std::to_string(reach)
+            + " pixels from the centre, beyond the limit of " + std::to_string(MaxReach));
     }
 }
 
 namespace {
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) // b > 0
-{
-    return a / b - (a % b != 0 && a < 0 ? 1 : 0);
-}
-
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); } // b > 0
 
 // The steps s of a leg whose discs can touch the bitmap: the pixel coordinate
 // start + s * step must lie within radius of [0, size - 1].
@@ -100,11 +94,11 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
     for (std::int64_t row = 0; row < height; ++row) {
         const std::int64_t t = row - cy;
         TColor* const pixels = state.Buffer.ScanLine(static_cast<int>(row));
-        const std::int64_t firstUp = std::max<std::int64_t>({1, FloorDiv(-t, twoA) + 1, CeilDiv(t, twoA) + 1});
+        const std::int64_t firstUp = std::max({std::int64_t{1}, FloorDiv(-t, twoA) + 1, CeilDiv(t, twoA) + 1});
         for (std::int64_t r = firstUp; r <= lastUpRound; ++r) {
             pixels[cx - 2 * (r - 1) * A] = canvas.Pen.Color;
         }
-        const std::int64_t firstDown = std::max<std::int64_t>({1, CeilDiv(-t, twoA), FloorDiv(t, twoA) + 1});
+        const std::int64_t firstDown = std::max({std::int64_t{1}, CeilDiv(-t, twoA), FloorDiv(t, twoA) + 1});
         for (std::int64_t r = firstDown; r <= lastDownRound; ++r) {
             pixels[cx + 2 * r * A] = canvas.Pen.Color;
         }
@@ -133,8 +127,8 @@ void DrawSquareSpiral(RedrawState& state)
     std::int64_t Number = 1; // the last number placed
     const auto PlotNext = [&](std::int64_t number, std::int64_t cx, std::int64_t cy) {
         if (state.IsPrime[static_cast<std::size_t>(number)]) {
-            canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand), static_cast<int>(cx + Abstand + 1),
-                           static_cast<int>(cy + Abstand + 1));
+            canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand),
+                static_cast<int>(cx + Abstand + 1), static_cast<int>(cy + Abstand + 1));
         }
     };
     const auto PlotLeg = [&](std::int64_t count, std::int64_t dx, std::int64_t dy) {
@@ -146,8 +140,8 @@ void DrawSquareSpiral(RedrawState& state)
         const std::int64_t across = horizontal ? py : px;
         const std::int64_t acrossSize = horizontal ? height : width;
         if (across + Abstand >= 0 && across - Abstand <= acrossSize - 1) {
-            const StepRange along = horizontal ? VisibleSteps(px, 2 * dx, Abstand, width)
-                                               : VisibleSteps(py, -2 * dy, Abstand, height);
+            const StepRange along
+                = horizontal ? VisibleSteps(px, 2 * dx, Abstand, width) : VisibleSteps(py, -2 * dy, Abstand, height);
             const std::int64_t last = std::min(count, along.last);
             for (std::int64_t s = std::max<std::int64_t>(1, along.first); s <= last; ++s) {
                 PlotNext(Number + s, px + 2 * s * dx, py - 2 * s * dy);
@@ -160,8 +154,8 @@ void DrawSquareSpiral(RedrawState& state)
     const std::int32_t q = state.Laenge / Abstand;
     std::int64_t k = 1;
     do {
-        PlotLeg(k, 0, Abstand);  // up
-        PlotLeg(k, Abstand, 0);  // right
+        PlotLeg(k, 0, Abstand); // up
+        PlotLeg(k, Abstand, 0); // right
         ++k;
         PlotLeg(k, 0, -Abstand); // down
         PlotLeg(k, -Abstand, 0); // left

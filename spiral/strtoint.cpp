@@ -17,7 +17,7 @@ std::string ConvertMessage(std::string_view text)
 
 } // namespace
 
-ConvertError::ConvertError(std::string_view text) : std::invalid_argument(ConvertMessage(text)) {}
+ConvertError::ConvertError(std::string_view text) : std::invalid_argument(ConvertMessage(text)) { }
 
 std::int32_t StrToInt(std::string_view text)
 {

@@ -66,10 +66,10 @@ private:
 QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size)
 {
     varnik::SpiralValues values;
-    const varnik::TBitmap picture =
-        varnik::Redraw(values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height());
+    const varnik::TBitmap picture
+        = varnik::Redraw(values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height());
     return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
-                  picture.Width() * 4, QImage::Format_RGB32)
+        picture.Width() * 4, QImage::Format_RGB32)
         .copy();
 }
 
@@ -85,8 +85,8 @@ bool SamePicture(QImage actual, const QImage& expected, const QString& name)
     actual.save(dir.filePath(name + QStringLiteral("-actual.png")));
     expected.save(dir.filePath(name + QStringLiteral("-expected.png")));
     qWarning("%s: the paint box (%dx%d) differs from the core's picture (%dx%d); both written to %s", qPrintable(name),
-             actual.width(), actual.height(), expected.width(), expected.height(),
-             qPrintable(dir.filePath(name + QStringLiteral("-{actual,expected}.png"))));
+        actual.width(), actual.height(), expected.width(), expected.height(),
+        qPrintable(dir.filePath(name + QStringLiteral("-{actual,expected}.png"))));
     return false;
 }
 
@@ -122,7 +122,8 @@ private:
     QSize DeviceSize() const { return PB1->devicePixelSize(); }
     bool ShowsCorePicture(const QString& name) const
     {
-        return SamePicture(Grabbed(), CorePicture(Edit1->text(), Edit2->text(), archimedisch->isChecked(), DeviceSize()), name);
+        return SamePicture(
+            Grabbed(), CorePicture(Edit1->text(), Edit2->text(), archimedisch->isChecked(), DeviceSize()), name);
     }
 
     TForm1* form = nullptr;
@@ -190,11 +191,16 @@ void WindowTest::spinArrows_data()
     QTest::addColumn<QString>("spacing");
     QTest::addColumn<QString>("length");
 
-    QTest::newRow("SpacingUp") << "UpDown1" << true << 1 << "3" << "360";
-    QTest::newRow("SpacingUpThrice") << "UpDown1" << true << 3 << "5" << "360";
-    QTest::newRow("LengthUp") << "UpDown2" << true << 1 << "2" << "370";
-    QTest::newRow("LengthDown") << "UpDown2" << false << 2 << "2" << "340";
-    QTest::newRow("LengthPastThousand") << "UpDown2" << true << 64 << "2" << "1000";
+    QTest::newRow("SpacingUp") << "UpDown1" << true << 1 << "3"
+                               << "360";
+    QTest::newRow("SpacingUpThrice") << "UpDown1" << true << 3 << "5"
+                                     << "360";
+    QTest::newRow("LengthUp") << "UpDown2" << true << 1 << "2"
+                              << "370";
+    QTest::newRow("LengthDown") << "UpDown2" << false << 2 << "2"
+                                << "340";
+    QTest::newRow("LengthPastThousand") << "UpDown2" << true << 64 << "2"
+                                        << "1000";
 }
 
 void WindowTest::spinArrows()
@@ -347,7 +353,7 @@ void WindowTest::changeReachesTheScreenAtOnce()
     }
     QTest::mouseClick(UpDown1->upButton(), Qt::LeftButton); // no event loop runs before the screen is read
     QVERIFY(SamePicture(OnScreen(), CorePicture(QStringLiteral("3"), QStringLiteral("360"), false, DeviceSize()),
-                        QStringLiteral("at-once")));
+        QStringLiteral("at-once")));
 }
 
 // A text that is not an integer cannot come from the controls; setting it from

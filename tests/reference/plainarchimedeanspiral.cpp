@@ -10,7 +10,10 @@ namespace varnik::reference {
 
 namespace {
 
-double PlainNextNumberAngle(double Phi) { return static_cast<double>(Phi + 0.3L / std::sqrt(static_cast<Extended>(Phi))); }
+double PlainNextNumberAngle(double Phi)
+{
+    return static_cast<double>(Phi + 0.3L / std::sqrt(static_cast<Extended>(Phi)));
+}
 
 } // namespace
 
@@ -19,7 +22,7 @@ TPoint PlainAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, s
     const Extended angle = Phi;
     const Extended radius = static_cast<Extended>(Abstand) / 2 * angle;
     return {static_cast<std::int32_t>(std::nearbyint(std::cos(angle) * radius + CenterX)),
-            static_cast<std::int32_t>(std::nearbyint(CenterY - std::sin(angle) * radius))};
+        static_cast<std::int32_t>(std::nearbyint(CenterY - std::sin(angle) * radius))};
 }
 
 void PlainDrawArchimedeanSpiral(RedrawState& state)

@@ -22,6 +22,6 @@ TPoint PlainAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, s
 
 // The whole redraw, as varnik::Redraw, with the plain table and drawings.
 TBitmap PlainRedraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
-                    int width, int height);
+    int width, int height);
 
 } // namespace varnik::reference

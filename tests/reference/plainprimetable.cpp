@@ -11,7 +11,8 @@ namespace varnik::reference {
 void PlainFillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber)
 {
     if (MaxNumber < 6) {
-        throw std::invalid_argument("the prime table needs at least the numbers up to 6, not " + std::to_string(MaxNumber));
+        throw std::invalid_argument(
+            "the prime table needs at least the numbers up to 6, not " + std::to_string(MaxNumber));
     }
     IsPrime.assign(static_cast<std::size_t>(MaxNumber) + 1, 1);
     for (std::int64_t i = 2; i <= MaxNumber / 2; ++i) {

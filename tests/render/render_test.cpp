@@ -85,7 +85,7 @@ std::string ReadFile(const fs::path& path)
 
 // The PNG holds exactly the core's picture for the same values and size.
 void ExpectPictureOf(const fs::path& file, const std::string& spacing, const std::string& length, bool archimedean,
-                     int width, int height)
+    int width, int height)
 {
     QImage image(QString::fromStdString(file.string()));
     ASSERT_FALSE(image.isNull()) << file;
@@ -113,7 +113,8 @@ TEST_F(RenderTest, DefaultsDrawTheStartPicture)
 TEST_F(RenderTest, DrawsTheArchimedeanSpiralAtAnySize)
 {
     const fs::path out = dir_ / "archimedean.png";
-    const RunResult run = RunRenderer({"--archimedean", "--spacing", "7", "--length", "990", "--size", "301x257", "--output", out.string()});
+    const RunResult run = RunRenderer(
+        {"--archimedean", "--spacing", "7", "--length", "990", "--size", "301x257", "--output", out.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectPictureOf(out, "7", "990", true, 301, 257);
 }
@@ -121,7 +122,8 @@ TEST_F(RenderTest, DrawsTheArchimedeanSpiralAtAnySize)
 TEST_F(RenderTest, AcceptsValuesBeyondTheWindowsRanges)
 {
     const fs::path out = dir_ / "wide.png";
-    const RunResult run = RunRenderer({"--spacing", "1", "--length", "10000", "--size", "123x45", "--output", out.string()});
+    const RunResult run
+        = RunRenderer({"--spacing", "1", "--length", "10000", "--size", "123x45", "--output", out.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectPictureOf(out, "1", "10000", false, 123, 45);
 }
@@ -140,14 +142,16 @@ struct BadCall {
     std::string message;
 };
 
-class RenderRefuses : public RenderTest, public ::testing::WithParamInterface<BadCall> {};
+class RenderRefuses : public RenderTest, public ::testing::WithParamInterface<BadCall> { };
 
 // One clear line on stderr, the documented exit status, and an existing output
 // file left exactly as it was.
 TEST_P(RenderRefuses, WithOneLineAndTheFileUntouched)
 {
     const fs::path out = dir_ / "kept.png";
-    { std::ofstream(out) << "an earlier picture"; }
+    {
+        std::ofstream(out) << "an earlier picture";
+    }
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& argument : arguments) {
         if (argument == "OUT") {
@@ -165,14 +169,14 @@ TEST_P(RenderRefuses, WithOneLineAndTheFileUntouched)
         << "the failed run left a file behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, RenderRefuses,
+INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
     ::testing::ValuesIn(std::vector<BadCall>{
         {"SpacingNotAnInteger", {"--spacing", "zwei", "--output", "OUT"}, 2, "'zwei' is not a valid integer value"},
         {"LengthWithSpace", {"--length", "36 0", "--output", "OUT"}, 2, "'36 0' is not a valid integer value"},
         {"ZeroSpacing", {"--spacing", "0", "--output", "OUT"}, 2, "spacing 0 is below the minimum of 1"},
         {"NegativeLength", {"--length", "-1", "--output", "OUT"}, 2, "length -1 is below the minimum of 0"},
-        {"TableTooLarge", {"--spacing", "1", "--length", "2147483647", "--output", "OUT"}, 2, "beyond the limit of 2147483647"},
+        {"TableTooLarge", {"--spacing", "1", "--length", "2147483647", "--output", "OUT"}, 2,
+            "beyond the limit of 2147483647"},
         {"SizeMalformed", {"--size", "684*643", "--output", "OUT"}, 2, "size '684*643' is not of the form WxH"},
         {"SizeEmpty", {"--size", "", "--output", "OUT"}, 2, "size '' is not of the form WxH"},
         {"SizeMissingHeight", {"--size", "684x", "--output", "OUT"}, 2, "is not of the form WxH"},

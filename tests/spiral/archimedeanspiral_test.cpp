@@ -39,7 +39,7 @@ struct PixelCase {
     TPoint offset; // from the centre, right and down positive
 };
 
-class NumberPixel : public ::testing::TestWithParam<PixelCase> {};
+class NumberPixel : public ::testing::TestWithParam<PixelCase> { };
 
 TEST_P(NumberPixel, LiesAtTheHandCheckedOffset)
 {
@@ -48,19 +48,19 @@ TEST_P(NumberPixel, LiesAtTheHandCheckedOffset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberPixel,
-                         ::testing::ValuesIn(std::vector<PixelCase>{
-                             {"Two_Spacing20", 20, 2, {3, -1}},
-                             {"Three_Spacing20", 20, 3, {6, -6}},
-                             {"Five_Spacing20", 20, 5, {2, -14}},
-                             {"Seven_Spacing20", 20, 7, {-7, -18}},
-                             {"Two_Spacing2", 2, 2, {0, 0}},
-                             {"Three_Spacing2", 2, 3, {1, -1}},
-                             {"Five_Spacing2", 2, 5, {0, -1}},
-                             {"Seven_Spacing2", 2, 7, {-1, -2}},
-                             {"Eleven_Spacing2", 2, 11, {-3, -1}},
-                             {"Thirteen_Spacing2", 2, 13, {-3, 0}},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::ValuesIn(std::vector<PixelCase>{
+        {"Two_Spacing20", 20, 2, {3, -1}},
+        {"Three_Spacing20", 20, 3, {6, -6}},
+        {"Five_Spacing20", 20, 5, {2, -14}},
+        {"Seven_Spacing20", 20, 7, {-7, -18}},
+        {"Two_Spacing2", 2, 2, {0, 0}},
+        {"Three_Spacing2", 2, 3, {1, -1}},
+        {"Five_Spacing2", 2, 5, {0, -1}},
+        {"Seven_Spacing2", 2, 7, {-1, -2}},
+        {"Eleven_Spacing2", 2, 11, {-3, -1}},
+        {"Thirteen_Spacing2", 2, 13, {-3, 0}},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ArchimedeanSpiral, FirstCurvePointsAtSpacing20)
 {
@@ -77,10 +77,10 @@ struct CurveEndCase {
     int Abstand;
     int Laenge;
     double PhiMax;
-    int points;           // curve points, angles 0, 0.1, ... up to PhiMax
+    int points; // curve points, angles 0, 0.1, ... up to PhiMax
 };
 
-class CurveEnd : public ::testing::TestWithParam<CurveEndCase> {};
+class CurveEnd : public ::testing::TestWithParam<CurveEndCase> { };
 
 TEST_P(CurveEnd, StopsAtTheLastTenthNotBeyondTheNextNumber)
 {
@@ -95,12 +95,12 @@ TEST_P(CurveEnd, StopsAtTheLastTenthNotBeyondTheNextNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CurveEnd,
-                         ::testing::ValuesIn(std::vector<CurveEndCase>{
-                             {"SmallestWindowTable", 20, 100, 8.63, 87},
-                             {"LastNumberPastCurve", 19, 170, 15.184, 152},
-                             {"Spacing2Length100", 2, 100, 115.46, 1155},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::ValuesIn(std::vector<CurveEndCase>{
+        {"SmallestWindowTable", 20, 100, 8.63, 87},
+        {"LastNumberPastCurve", 19, 170, 15.184, 152},
+        {"Spacing2Length100", 2, 100, 115.46, 1155},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 // Spacing 19, length 170: MaxNumber is 131, a prime, and its place lies past the
 // curve's last point at angle 15.1.
@@ -120,7 +120,7 @@ struct MarksCase {
     int DotRadius;
 };
 
-class ArchimedeanMarks : public ::testing::TestWithParam<MarksCase> {};
+class ArchimedeanMarks : public ::testing::TestWithParam<MarksCase> { };
 
 TEST_P(ArchimedeanMarks, BlueExactlyOnDiscsAroundThePrimes)
 {
@@ -165,13 +165,13 @@ TEST_P(ArchimedeanMarks, BlueExactlyOnDiscsAroundThePrimes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ArchimedeanMarks,
-                         ::testing::ValuesIn(std::vector<MarksCase>{
-                             {"Spacing20CappedAt8", 20, 100, 8},
-                             {"Spacing8", 8, 100, 8},
-                             {"Spacing7", 7, 130, 7},
-                             {"Spacing2", 2, 100, 2},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::ValuesIn(std::vector<MarksCase>{
+        {"Spacing20CappedAt8", 20, 100, 8},
+        {"Spacing8", 8, 100, 8},
+        {"Spacing7", 7, 130, 7},
+        {"Spacing2", 2, 100, 2},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace varnik

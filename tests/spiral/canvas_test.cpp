@@ -99,7 +99,8 @@ TEST(CanvasLineTo, MatchesStraightforwardLineForEveryShortLine)
                     actual.Canvas.LineTo(x1, y1);
                     TBitmap expected = WhiteBitmap(6, 5);
                     PlainLine(expected, x0, y0, x1, y1, clSilver);
-                    ASSERT_TRUE(SamePicture(actual, expected, "line")) << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ")";
+                    ASSERT_TRUE(SamePicture(actual, expected, "line"))
+                        << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ")";
                 }
             }
         }
@@ -125,9 +126,9 @@ TEST(CanvasLineTo, FarEndsGiveTheSamePixelsAsTheLineRule)
         return (xMajor ? py - y0 : px - x0) == offset * (db < 0 ? -1 : 1);
     };
     const int lines[][4] = {
-        {INT_MIN, 2, INT_MAX, 3},           // nearly horizontal, across the whole range
+        {INT_MIN, 2, INT_MAX, 3},                          // nearly horizontal, across the whole range
         {-1000000000, -999999998, 1000000003, 1000000002}, // near the diagonal through the canvas
-        {3, INT_MIN, 2, INT_MAX},           // nearly vertical
+        {3, INT_MIN, 2, INT_MAX},                          // nearly vertical
         {INT_MAX, INT_MAX, INT_MIN, INT_MIN + 7},
         {-7, 2000000000, 5, -2000000000},
         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
@@ -140,7 +141,8 @@ TEST(CanvasLineTo, FarEndsGiveTheSamePixelsAsTheLineRule)
         for (int y = 0; y < 5; ++y) {
             for (int x = 0; x < 6; ++x) {
                 EXPECT_EQ(bitmap.Pixel(x, y) == clSilver, onLine(l[0], l[1], l[2], l[3], x, y))
-                    << "pixel (" << x << "," << y << ") of the line (" << l[0] << "," << l[1] << ")-(" << l[2] << "," << l[3] << ")";
+                    << "pixel (" << x << "," << y << ") of the line (" << l[0] << "," << l[1] << ")-(" << l[2] << ","
+                    << l[3] << ")";
             }
         }
     }
@@ -164,7 +166,8 @@ TEST(CanvasLineTo, ClearPenDrawsNothingButMovesOn)
 TEST(CanvasEllipse, DiscsArePixelsWithinRadius)
 {
     for (int r = 0; r <= 12; ++r) {
-        for (const auto& [x, y] : {std::pair{3, 2}, std::pair{0, 0}, std::pair{-4, 7}, std::pair{20, 9}, std::pair{13, -3}}) {
+        for (const auto& [x, y] :
+            {std::pair{3, 2}, std::pair{0, 0}, std::pair{-4, 7}, std::pair{20, 9}, std::pair{13, -3}}) {
             TBitmap bitmap = WhiteBitmap(17, 11);
             bitmap.Canvas.Brush.Color = clBlue;
             bitmap.Canvas.Pen.Style = psClear;
@@ -172,7 +175,8 @@ TEST(CanvasEllipse, DiscsArePixelsWithinRadius)
             for (int j = 0; j < 11; ++j) {
                 for (int i = 0; i < 17; ++i) {
                     const bool inside = (i - x) * (i - x) + (j - y) * (j - y) <= r * r + r;
-                    ASSERT_EQ(bitmap.Pixel(i, j) == clBlue, inside) << "radius " << r << " at (" << x << "," << y << "), pixel (" << i << "," << j << ")";
+                    ASSERT_EQ(bitmap.Pixel(i, j) == clBlue, inside)
+                        << "radius " << r << " at (" << x << "," << y << "), pixel (" << i << "," << j << ")";
                 }
             }
         }
@@ -205,9 +209,11 @@ TEST(CanvasEllipse, FillsPixelCentresInsideTheInscribedEllipse)
                     for (int j = 0; j < 5; ++j) {
                         for (int i = 0; i < 6; ++i) {
                             const long long u = 2 * i + 1 - x1 - x2, v = 2 * j + 1 - y1 - y2;
-                            const bool inside = i >= x1 && i < x2 && j >= y1 && j < y2 && u * u * h * h + v * v * w * w <= w * w * h * h;
+                            const bool inside = i >= x1 && i < x2 && j >= y1 && j < y2
+                                && u * u * h * h + v * v * w * w <= w * w * h * h;
                             ASSERT_EQ(bitmap.Pixel(i, j) == clBlue, inside)
-                                << "rectangle (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << "), pixel (" << i << "," << j << ")";
+                                << "rectangle (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << "), pixel (" << i
+                                << "," << j << ")";
                         }
                     }
                 }

@@ -32,7 +32,7 @@ struct SweepCase {
     int Abstand;
 };
 
-class FastMatchesPlain : public ::testing::TestWithParam<SweepCase> {};
+class FastMatchesPlain : public ::testing::TestWithParam<SweepCase> { };
 
 // Each length is drawn at two of the sizes, in turn, so the sweep meets every
 // size with many values without drawing every value at every size.
@@ -48,10 +48,10 @@ TEST_P(FastMatchesPlain, ForEveryLength)
             const std::string length = std::to_string(Laenge);
             SpiralValues fastValues;
             SpiralValues plainValues;
-            const std::string name = std::string(c.archimedean ? "archimedean-" : "square-") + spacing + "-" + length + "-"
-                                     + std::to_string(size.width) + "x" + std::to_string(size.height);
+            const std::string name = std::string(c.archimedean ? "archimedean-" : "square-") + spacing + "-" + length
+                + "-" + std::to_string(size.width) + "x" + std::to_string(size.height);
             ASSERT_TRUE(SamePicture(Redraw(fastValues, spacing, length, c.archimedean, size.width, size.height),
-                                    PlainRedraw(plainValues, spacing, length, c.archimedean, size.width, size.height), name));
+                PlainRedraw(plainValues, spacing, length, c.archimedean, size.width, size.height), name));
         }
     }
 }
@@ -68,7 +68,8 @@ std::vector<SweepCase> AllSpacings()
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, FastMatchesPlain, ::testing::ValuesIn(AllSpacings()), [](const auto& info) {
-    return std::string(info.param.archimedean ? "Archimedean" : "Square") + "Spacing" + std::to_string(info.param.Abstand);
+    return std::string(info.param.archimedean ? "Archimedean" : "Square") + "Spacing"
+        + std::to_string(info.param.Abstand);
 });
 
 struct EdgeCase {
@@ -79,7 +80,7 @@ struct EdgeCase {
     Size size;
 };
 
-class FastMatchesPlainAtEdges : public ::testing::TestWithParam<EdgeCase> {};
+class FastMatchesPlainAtEdges : public ::testing::TestWithParam<EdgeCase> { };
 
 TEST_P(FastMatchesPlainAtEdges, WholePicture)
 {
@@ -89,11 +90,10 @@ TEST_P(FastMatchesPlainAtEdges, WholePicture)
     const std::string spacing = std::to_string(c.Abstand);
     const std::string length = std::to_string(c.Laenge);
     EXPECT_TRUE(SamePicture(Redraw(fastValues, spacing, length, c.archimedean, c.size.width, c.size.height),
-                            PlainRedraw(plainValues, spacing, length, c.archimedean, c.size.width, c.size.height), c.name));
+        PlainRedraw(plainValues, spacing, length, c.archimedean, c.size.width, c.size.height), c.name));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FastMatchesPlainAtEdges,
+INSTANTIATE_TEST_SUITE_P(Values, FastMatchesPlainAtEdges,
     ::testing::ValuesIn(std::vector<EdgeCase>{
         {"SquareLargerThanPicture", false, 2, 360, {1531, 1457}},
         {"ArchimedeanLargerThanPicture", true, 2, 360, {1301, 1299}},
@@ -132,8 +132,10 @@ TEST(FastAnglePixel, MatchesTheExtendedComputation)
         double Phi = FirstNumberAngle;
         double curve = 0;
         for (int n = 0; n < 20000; ++n) {
-            ASSERT_EQ(AnglePixel(Phi, Abstand, 342, 321), PlainAnglePixel(Phi, Abstand, 342, 321)) << Abstand << " " << Phi;
-            ASSERT_EQ(AnglePixel(curve, Abstand, 0, 1), PlainAnglePixel(curve, Abstand, 0, 1)) << Abstand << " " << curve;
+            ASSERT_EQ(AnglePixel(Phi, Abstand, 342, 321), PlainAnglePixel(Phi, Abstand, 342, 321))
+                << Abstand << " " << Phi;
+            ASSERT_EQ(AnglePixel(curve, Abstand, 0, 1), PlainAnglePixel(curve, Abstand, 0, 1))
+                << Abstand << " " << curve;
             Phi = NextNumberAngle(Phi);
             curve = NextCurveAngle(curve);
         }

@@ -17,7 +17,9 @@ void WritePpm(const std::filesystem::path& path, int width, int height, const st
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const TColor c = pixel(x, y);
-            out.put(static_cast<char>((c >> 16) & 0xFF)).put(static_cast<char>((c >> 8) & 0xFF)).put(static_cast<char>(c & 0xFF));
+            out.put(static_cast<char>((c >> 16) & 0xFF))
+                .put(static_cast<char>((c >> 8) & 0xFF))
+                .put(static_cast<char>(c & 0xFF));
         }
     }
 }
@@ -53,7 +55,7 @@ void WritePpm(const std::filesystem::path& path, int width, int height, const st
     WritePpm(dir / (name + "-actual.ppm"), w, h, [&](int x, int y) { return actual.Pixel(x, y); });
     WritePpm(dir / (name + "-expected.ppm"), w, h, [&](int x, int y) { return expected.Pixel(x, y); });
     WritePpm(dir / (name + "-diff.ppm"), w, h,
-             [&](int x, int y) { return actual.Pixel(x, y) == expected.Pixel(x, y) ? clWhite : 0xFFFF0000; });
+        [&](int x, int y) { return actual.Pixel(x, y) == expected.Pixel(x, y) ? clWhite : 0xFFFF0000; });
     return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at (" << firstX
                                          << ", " << firstY << "); pictures written to " << (dir / name).string()
                                          << "-{actual,expected,diff}.ppm";

@@ -44,7 +44,13 @@ TEST(PrimeTable, LargestWindowTableHoldsExactlyThePrimes)
 TEST(PrimeTable, CountsMatchPublishedPrimeCounts)
 {
     const std::pair<std::int32_t, std::int64_t> counts[] = {
-        {10, 4}, {100, 25}, {1'000, 168}, {10'000, 1'229}, {100'000, 9'592}, {1'000'000, 78'498}, {10'000'000, 664'579},
+        {10, 4},
+        {100, 25},
+        {1'000, 168},
+        {10'000, 1'229},
+        {100'000, 9'592},
+        {1'000'000, 78'498},
+        {10'000'000, 664'579},
     };
     TPrimeTable IsPrime;
     for (const auto& [limit, primes] : counts) {

@@ -20,7 +20,7 @@ struct MaxNumberCase {
     std::int32_t MaxNumber;
 };
 
-class MaxNumberOf : public ::testing::TestWithParam<MaxNumberCase> {};
+class MaxNumberOf : public ::testing::TestWithParam<MaxNumberCase> { };
 
 TEST_P(MaxNumberOf, RoundsTheProductOfTheFloatingQuotient)
 {
@@ -28,16 +28,16 @@ TEST_P(MaxNumberOf, RoundsTheProductOfTheFloatingQuotient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MaxNumberOf,
-                         ::testing::ValuesIn(std::vector<MaxNumberCase>{
-                             {"SmallestWindowTable", 20, 100, 56},        // 7 * 8
-                             {"HalfQuotientRoundsUp", 20, 110, 64},       // 7.5 * 8.5 = 63.75
-                             {"RepeatingQuotientRoundsUp", 18, 100, 65},  // 64.64...
-                             {"RepeatingQuotientRoundsDown", 19, 100, 60}, // 60.01...
-                             {"StartValues", 2, 360, 33306},              // 182 * 183
-                             {"LargestWindowTable", 2, 2500, 1568756},    // 1252 * 1253
-                             {"ZeroLength", 1, 0, 6},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::ValuesIn(std::vector<MaxNumberCase>{
+        {"SmallestWindowTable", 20, 100, 56},         // 7 * 8
+        {"HalfQuotientRoundsUp", 20, 110, 64},        // 7.5 * 8.5 = 63.75
+        {"RepeatingQuotientRoundsUp", 18, 100, 65},   // 64.64...
+        {"RepeatingQuotientRoundsDown", 19, 100, 60}, // 60.01...
+        {"StartValues", 2, 360, 33306},               // 182 * 183
+        {"LargestWindowTable", 2, 2500, 1568756},     // 1252 * 1253
+        {"ZeroLength", 1, 0, 6},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 struct RefusedCase {
     const char* name;
@@ -49,7 +49,7 @@ struct RefusedCase {
     std::string message; // a part of the message that names the value and the limit
 };
 
-class RedrawRefuses : public ::testing::TestWithParam<RefusedCase> {};
+class RedrawRefuses : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(RedrawRefuses, WithAMessageNamingTheValueAndLimit)
 {
@@ -63,8 +63,7 @@ TEST_P(RedrawRefuses, WithAMessageNamingTheValueAndLimit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RedrawRefuses,
+INSTANTIATE_TEST_SUITE_P(Values, RedrawRefuses,
     ::testing::ValuesIn(std::vector<RefusedCase>{
         {"ZeroSpacing", "0", "360", false, 684, 643, "spacing 0 is below the minimum of 1"},
         {"NegativeSpacing", "-3", "360", true, 684, 643, "spacing -3 is below the minimum of 1"},
@@ -72,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"TableBeyond32Bits", "1", "2147483647", true, 684, 643, "beyond the limit of 2147483647"},
         {"SquareSpiralPastTable", "2", "0", false, 684, 643, "up to 7, past the prime table's end at 6"},
         {"SquareSpiralTooFar", "500000000", "500000000", false, 684, 643,
-         "reach 1500000001 pixels from the centre, beyond the limit of 1073741824"},
+            "reach 1500000001 pixels from the centre, beyond the limit of 1073741824"},
         {"ArchimedeanSpiralTooFar", "1000000", "1000000000", true, 684, 643, "beyond the limit of 1073741824"},
         {"NegativeWidth", "2", "360", false, -1, 643, "bitmap width -1 is outside 0 to 32767"},
         {"SideTooLong", "2", "360", true, 40000, 10, "bitmap width 40000 is outside 0 to 32767"},

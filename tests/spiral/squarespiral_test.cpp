@@ -39,18 +39,32 @@ GridPoint UlamPosition(int n)
     const int side = offset / (2 * m);
     const int t = offset % (2 * m);
     switch (side) {
-    case 0: return {-m + 1 + t, m};
-    case 1: return {m, m - 1 - t};
-    case 2: return {m - 1 - t, -m};
-    default: return {-m, -m + 1 + t};
+    case 0:
+        return {-m + 1 + t, m};
+    case 1:
+        return {m, m - 1 - t};
+    case 2:
+        return {m - 1 - t, -m};
+    default:
+        return {-m, -m + 1 + t};
     }
 }
 
 TEST(SquareSpiral, HandCheckedPositions)
 {
     const std::pair<int, GridPoint> positions[] = {
-        {2, {0, 1}}, {3, {1, 1}}, {4, {1, 0}}, {5, {1, -1}}, {7, {-1, -1}}, {9, {-1, 1}}, {10, {-1, 2}},
-        {11, {0, 2}}, {13, {2, 2}}, {17, {2, -2}}, {19, {0, -2}}, {43, {-3, -3}},
+        {2, {0, 1}},
+        {3, {1, 1}},
+        {4, {1, 0}},
+        {5, {1, -1}},
+        {7, {-1, -1}},
+        {9, {-1, 1}},
+        {10, {-1, 2}},
+        {11, {0, 2}},
+        {13, {2, 2}},
+        {17, {2, -2}},
+        {19, {0, -2}},
+        {43, {-3, -3}},
     };
     for (const auto& [n, point] : positions) {
         EXPECT_EQ(UlamPosition(n), point) << n;
@@ -70,7 +84,8 @@ struct Drawn {
 Drawn DrawSquare(int Abstand, int Laenge, int width, int height)
 {
     SpiralValues values;
-    return {Redraw(values, std::to_string(Abstand), std::to_string(Laenge), false, width, height), width / 2, height / 2};
+    return {
+        Redraw(values, std::to_string(Abstand), std::to_string(Laenge), false, width, height), width / 2, height / 2};
 }
 
 // Spacing 20 draws the numbers 1 to 43 in three rounds. Discs of radius 20 do not
@@ -115,7 +130,7 @@ struct EndCase {
     int reach; // pixels from the centre to the last number, left and down
 };
 
-class SquareSpiralEnd : public ::testing::TestWithParam<EndCase> {};
+class SquareSpiralEnd : public ::testing::TestWithParam<EndCase> { };
 
 // The line ends on the last number, reach pixels left of and below the centre,
 // and nothing is drawn beyond it.
@@ -138,19 +153,20 @@ TEST_P(SquareSpiralEnd, LineEndsOnTheLastNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SquareSpiralEnd,
-                         ::testing::ValuesIn(std::vector<EndCase>{
-                             {"ThreeRounds", 20, 100, 120},
-                             {"StartValues", 2, 360, 360},
-                             {"OddQuotientReachesPastLength", 3, 100, 102},
-                             {"OddQuotientAtLargestLength", 20, 2500, 2520},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::ValuesIn(std::vector<EndCase>{
+        {"ThreeRounds", 20, 100, 120},
+        {"StartValues", 2, 360, 360},
+        {"OddQuotientReachesPastLength", 3, 100, 102},
+        {"OddQuotientAtLargestLength", 20, 2500, 2520},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SquareSpiral, LengthsWithTheSameRoundsDrawTheSamePicture)
 {
     const Drawn base = DrawSquare(20, 100, 411, 397);
     for (const int Laenge : {110, 120, 130}) {
-        EXPECT_TRUE(SamePicture(DrawSquare(20, Laenge, 411, 397).picture, base.picture, "square-20-" + std::to_string(Laenge)));
+        EXPECT_TRUE(
+            SamePicture(DrawSquare(20, Laenge, 411, 397).picture, base.picture, "square-20-" + std::to_string(Laenge)));
     }
     const Drawn four = DrawSquare(20, 140, 411, 397);
     EXPECT_NE(four.picture.Pixels(), base.picture.Pixels());
