@@ -2,6 +2,7 @@
 #include "uvarnik.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -25,8 +26,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(ui.Edit2, &QLineEdit::textChanged, this, [this] { PB1Paint(ui.Edit2); });
     connect(ui.archimedisch, &QCheckBox::clicked, this, [this] { PB1Paint(ui.archimedisch); });
 
+    ui.Edit1->installEventFilter(this);
+    ui.Edit2->installEventFilter(this);
     ui.Edit1->setFocus();
-    ui.Edit1->selectAll(); // Qt selects a field's text on Tab, but not on the window's first activation
+}
+
+// A field that gets the focus other than by a mouse click shows its whole text
+// selected. Qt does this itself only for Tab, Backtab and shortcuts, not when the
+// window is activated.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+        static_cast<QLineEdit*>(watched)->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::PB1Paint(QObject* /*Sender*/)

@@ -19,6 +19,7 @@ public:
     void PB1Paint(QObject* Sender);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

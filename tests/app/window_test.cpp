@@ -320,6 +320,19 @@ void WindowTest::tabSkipsTheSpinButtons()
     QCOMPARE(Edit1->selectedText(), QStringLiteral("2"));
     QTest::keyClick(form, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), archimedisch);
+
+    // A click puts the cursor where it lands; the window's activation selects again.
+    QTest::mouseClick(Edit2, Qt::LeftButton, {}, QPoint(2, Edit2->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), Edit2);
+    QVERIFY(!Edit2->hasSelectedText());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QCOMPARE(QApplication::focusWidget(), Edit2);
+    QCOMPARE(Edit2->selectedText(), QStringLiteral("360"));
 }
 
 void WindowTest::spaceTogglesThePicture()
