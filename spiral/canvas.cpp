@@ -19,6 +19,10 @@ namespace {
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
 
+// Below this, lines' products of two extents fit in 64 bits, which divide far
+// faster than 128; the program's own lines always are.
+constexpr std::int64_t SmallExtent = std::int64_t{1} << 30;
+
 // The largest t with t * t <= v.
 std::int64_t ISqrt(UInt128 v)
 {
@@ -50,12 +54,16 @@ void TCanvas::LineTo(int x, int y)
         return;
     }
 
+    const std::int64_t width = bitmap_->Width();
+    const std::int64_t height = bitmap_->Height();
+    if (std::max(x0, x) < 0 || std::min(x0, x) >= width || std::max(y0, y) < 0 || std::min(y0, y) >= height) {
+        return; // the line's bounding box misses the bitmap
+    }
+
     // Work along the major axis a and the minor axis b.
     const std::int64_t dx = std::int64_t{x} - x0;
     const std::int64_t dy = std::int64_t{y} - y0;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t width = bitmap_->Width();
-    const std::int64_t height = bitmap_->Height();
     const std::int64_t a0 = xMajor ? x0 : y0;
     const std::int64_t b0 = xMajor ? y0 : x0;
     const std::int64_t da = xMajor ? dx : dy;
@@ -87,8 +95,15 @@ void TCanvas::LineTo(int x, int y)
             return;
         }
     } else if (!inside) {
-        first = std::max(first, CeilDiv<Int128>(Int128(2) * n * kNear - n, Int128(2) * m));
-        last = std::min(last, FloorDiv<Int128>(Int128(2) * n * (kFar + 1) - n - 1, Int128(2) * m));
+        const auto clipMinor = [&]<typename Int>(Int) {
+            first = std::max<Int128>(first, CeilDiv<Int>(Int(2) * n * kNear - n, Int(2) * m));
+            last = std::min<Int128>(last, FloorDiv<Int>(Int(2) * n * (kFar + 1) - n - 1, Int(2) * m));
+        };
+        if (n < SmallExtent && kFar < SmallExtent) {
+            clipMinor(std::int64_t{});
+        } else {
+            clipMinor(Int128{});
+        }
     }
     if (first > last) {
         return;
@@ -111,7 +126,11 @@ void TCanvas::LineTo(int x, int y)
     }
     std::int64_t k = 0;
     std::int64_t error = n; // 2 n * (exact offset - k) + n, 0 <= error < 2n
-    if (i0 > 0) {
+    if (i0 > 0 && n < SmallExtent) {
+        const std::int64_t numerator = 2 * i0 * m + n;
+        k = numerator / (2 * n);
+        error = numerator - 2 * n * k;
+    } else if (i0 > 0) {
         const Int128 numerator = Int128(2) * i0 * m + n;
         k = static_cast<std::int64_t>(numerator / (2 * n));
         error = static_cast<std::int64_t>(numerator - Int128(2) * n * k);
