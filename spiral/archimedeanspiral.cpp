@@ -37,15 +37,6 @@ double NextNumberAngle(double Phi)
 
 double NextCurveAngle(double Phi) { return static_cast<double>(Phi + 0.1L); }
 
-double CurveEndAngle(std::int32_t MaxNumber)
-{
-    double Phi = FirstNumberAngle;
-    for (std::int64_t i = 2; i <= MaxNumber; ++i) {
-        Phi = NextNumberAngle(Phi);
-    }
-    return Phi;
-}
-
 namespace {
 
 // The pixel of an angle computed as the picture defines it, with a 64-bit significand.

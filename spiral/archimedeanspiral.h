@@ -26,9 +26,6 @@ double NextNumberAngle(double Phi);
 // The silver curve is traced in steps of 0.1 radian from angle 0.
 double NextCurveAngle(double Phi);
 
-// PhiMax: the angle number MaxNumber + 1 would have, where the curve must stop.
-double CurveEndAngle(std::int32_t MaxNumber);
-
 // The pixel of an angle: Round(cos Phi * (Abstand / 2) * Phi + CenterX),
 // Round(CenterY - sin Phi * (Abstand / 2) * Phi), halves to even.
 TPoint AnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY);

@@ -15,6 +15,7 @@ namespace {
 using test::IsPrimeByTrialDivision;
 using test::WhiteBitmap;
 
+// The angle of n; that of MaxNumber + 1 is PhiMax, where the curve ends.
 double NumberAngle(int n)
 {
     double Phi = FirstNumberAngle;
@@ -85,7 +86,7 @@ class CurveEnd : public ::testing::TestWithParam<CurveEndCase> { };
 TEST_P(CurveEnd, StopsAtTheLastTenthNotBeyondTheNextNumber)
 {
     const CurveEndCase& c = GetParam();
-    const double PhiMax = CurveEndAngle(CalcMaxNumber(c.Abstand, c.Laenge));
+    const double PhiMax = NumberAngle(CalcMaxNumber(c.Abstand, c.Laenge) + 1);
     EXPECT_NEAR(PhiMax, c.PhiMax, 0.005);
     int points = 0;
     for (double Phi = 0; Phi <= PhiMax; Phi = NextCurveAngle(Phi)) {
@@ -127,7 +128,7 @@ TEST_P(ArchimedeanMarks, BlueExactlyOnDiscsAroundThePrimes)
     const MarksCase& c = GetParam();
     const std::int32_t MaxNumber = CalcMaxNumber(c.Abstand, c.Laenge);
     double lastCurveAngle = 0;
-    for (double Phi = 0; Phi <= CurveEndAngle(MaxNumber); Phi = NextCurveAngle(Phi)) {
+    for (double Phi = 0; Phi <= NumberAngle(MaxNumber + 1); Phi = NextCurveAngle(Phi)) {
         lastCurveAngle = Phi;
     }
     const double curveReach = c.Abstand / 2.0 * lastCurveAngle;
