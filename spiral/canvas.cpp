@@ -140,18 +140,21 @@ void TCanvas::LineTo(int x, int y)
     const std::int64_t a = a0 + sa * i0;
     const std::int64_t b = b0 + sb * k;
     std::int64_t index = xMajor ? b * width + a : a * width + b;
+    // The error runs from -2n up to 0: each pixel adds 2m, and reaching 0 means a
+    // step on the shorter axis. Selects, not branches: those steps come
+    // irregularly, and a mispredicted branch costs more than the pixel.
     const std::int64_t twoM = 2 * m;
     const std::int64_t twoN = 2 * n;
+    const std::int64_t alongOnly = stepA;
+    const std::int64_t alongAndAcross = stepA + stepB;
     const TColor colour = Pen.Color;
+    error -= twoN;
     for (std::int64_t step = 0; step < count; ++step) {
         pixels[index] = colour;
         error += twoM; /* error increment */
-        // All ones when the error has reached 2n. Masks, not branches: the steps on
-        // the shorter axis come irregularly, and mispredicted branches cost more
-        // than the pixel.
-        const std::int64_t minorStep = (twoN - 1 - error) >> 63;
-        error -= twoN & minorStep;
-        index += stepA + (stepB & minorStep);
+        const bool across = __builtin_expect_with_probability(error >= 0, 1, 0.5);
+        error = across ? error - twoN : error;
+        index += across ? alongAndAcross : alongOnly;
     }
 }
 
