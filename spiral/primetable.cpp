@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +21,18 @@ constexpr std::int64_t PatternPeriod = 2 * 3 * 5 * 7 * 11 * 13;
 // every larger prime crosses out its multiples in them.
 constexpr std::int64_t SegmentSize = 32 * 1024;
 
+constexpr std::array<std::uint8_t, PatternPeriod> MakePattern()
+{
+    std::array<std::uint8_t, PatternPeriod> pattern{};
+    for (std::int64_t k = 1; k < PatternPeriod; k += 2) {
+        pattern[static_cast<std::size_t>(k)]
+            = std::none_of(PatternPrimes.begin(), PatternPrimes.end(), [k](std::int64_t p) { return k % p == 0; });
+    }
+    return pattern;
+}
+
+constexpr std::array<std::uint8_t, PatternPeriod> Pattern = MakePattern(); // worked out by the compiler
+
 } // namespace
 
 // A sieve of Eratosthenes over the odd numbers, in segments. The table holds
@@ -35,17 +46,14 @@ void FillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber)
             "the prime table needs at least the numbers up to 6, not " + std::to_string(MaxNumber));
     }
     const std::int64_t size = std::int64_t{MaxNumber} + 1;
-    IsPrime.resize(static_cast<std::size_t>(size));
+    // Built from copies of the pattern, not first filled with zeros.
+    IsPrime.clear();
+    IsPrime.reserve(static_cast<std::size_t>(size));
+    while (static_cast<std::int64_t>(IsPrime.size()) < size) {
+        const std::int64_t part = std::min(PatternPeriod, size - static_cast<std::int64_t>(IsPrime.size()));
+        IsPrime.insert(IsPrime.end(), Pattern.begin(), Pattern.begin() + part);
+    }
     std::uint8_t* const table = IsPrime.data();
-
-    std::array<std::uint8_t, PatternPeriod> pattern;
-    for (std::int64_t k = 0; k < PatternPeriod; ++k) {
-        pattern[static_cast<std::size_t>(k)] = k % 2 == 1
-            && std::none_of(PatternPrimes.begin(), PatternPrimes.end(), [k](std::int64_t p) { return k % p == 0; });
-    }
-    for (std::int64_t start = 0; start < size; start += PatternPeriod) {
-        std::memcpy(table + start, pattern.data(), static_cast<std::size_t>(std::min(PatternPeriod, size - start)));
-    }
     table[1] = 0;
     table[2] = 1;
     for (const std::int64_t p : PatternPrimes) {
