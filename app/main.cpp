@@ -2,10 +2,22 @@
 #include <QApplication>
 #include <QIcon>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "uvarnik.h"
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // Every redraw makes a fresh picture buffer, up to 132 MB for a 4K screen at
+    // scale 2. glibc would map such a block anew each time and let the kernel
+    // fault in and zero every page again, which alone took 0.36 s a redraw on a
+    // virtual machine; kept in the heap, the next redraw reuses the pages.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     QApplication application(argc, argv);
     // The title names the program in error boxes and on the desktop; the window
     // shows its own caption.
