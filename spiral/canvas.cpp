@@ -124,16 +124,19 @@ void TCanvas::LineTo(int x, int y)
         }
         return;
     }
+    // The first drawn pixel's offset k on the shorter axis and the error left over,
+    // error = 2 i0 m + n - 2 n k, 0 <= error < 2n.
     std::int64_t k = 0;
-    std::int64_t error = n; // 2 n * (exact offset - k) + n, 0 <= error < 2n
-    if (i0 > 0 && n < SmallExtent) {
-        const std::int64_t numerator = 2 * i0 * m + n;
-        k = numerator / (2 * n);
-        error = numerator - 2 * n * k;
-    } else if (i0 > 0) {
-        const Int128 numerator = Int128(2) * i0 * m + n;
-        k = static_cast<std::int64_t>(numerator / (2 * n));
-        error = static_cast<std::int64_t>(numerator - Int128(2) * n * k);
+    std::int64_t error = n;
+    const auto startAt = [&]<typename Int>(Int) {
+        const Int numerator = Int(2) * i0 * m + n;
+        k = static_cast<std::int64_t>(numerator / (Int(2) * n));
+        error = static_cast<std::int64_t>(numerator - Int(2) * n * k);
+    };
+    if (n < SmallExtent) {
+        startAt(std::int64_t{});
+    } else {
+        startAt(Int128{});
     }
     const std::int64_t stepA = xMajor ? sa : sa * width;
     const std::int64_t stepB = xMajor ? sb * width : sb;
