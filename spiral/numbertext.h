@@ -1,0 +1,17 @@
+// Numbers as German text: digit groups and the read-out of a number in the picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varnik {
+
+// Decimal digits in groups of three, separated by full stops, as German text
+// writes them (and QLocale's German locale prints them): 1.234.567. UTF-8.
+std::string GermanNumber(std::int64_t number);
+
+// What the read-out says of a number (1 to 2^62), in UTF-8:
+//   "41 – Primzahl", "1.000 = 2³ · 5³", "1 – weder prim noch zusammengesetzt".
+std::string DescribeNumber(std::int64_t number);
+
+} // namespace varnik
