@@ -1,6 +1,9 @@
 // Varnik-Spirale: starts the application and shows its one window.
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -24,6 +27,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Varnik-Spirale"));
     QApplication::setDesktopFileName(QStringLiteral("varnik-spirale"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnik-spirale.png")));
+    // Qt's own dialogs (the save dialog) speak German like the window, where Qt's
+    // translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
 
     TForm1 Form1;
     Form1.show();

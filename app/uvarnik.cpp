@@ -1,8 +1,10 @@
 // TForm1: the main window; its layout lives in uvarnik.ui, its behaviour in PB1Paint.
 #include "uvarnik.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -11,9 +13,15 @@
 #include <exception>
 #include <new>
 
+#include "picturesaving.h"
+#include "places.h"
 #include "redraw.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent)
+    , Readout(nullptr)
+    , SavePictureAction(new QAction(QStringLiteral("Bild speichern unter…"), this))
+    , CopyPictureAction(new QAction(QStringLiteral("Bild kopieren"), this))
 {
     ui.setupUi(this);
     // Associated only now that every control is built: the fields already show
@@ -29,6 +37,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ui.Edit1->installEventFilter(this);
     ui.Edit2->installEventFilter(this);
     ui.Edit1->setFocus();
+
+    // Beyond the form: the number under the pointer, and saving and copying the
+    // picture from its context menu; Ctrl+S saves from anywhere in the window.
+    Readout = new NumberReadout(ui.PB1);
+    SavePictureAction->setShortcut(QKeySequence::Save);
+    addAction(SavePictureAction);
+    connect(SavePictureAction, &QAction::triggered, this, &TForm1::SavePicture);
+    connect(CopyPictureAction, &QAction::triggered, this, [this] {
+        if (const std::optional<QImage> picture = ShownPicture()) {
+            CopyPicture(*picture);
+        }
+    });
+    ui.PB1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.PB1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPictureMenu);
 }
 
 // A field that gets the focus other than by a mouse click shows its whole text
@@ -46,8 +68,11 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
 {
     try {
         const QSize size = ui.PB1->devicePixelSize();
+        const bool archimedisch = ui.archimedisch->isChecked();
         ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-            ui.archimedisch->isChecked(), size.width(), size.height()));
+            archimedisch, size.width(), size.height()));
+        Readout->setPicture(
+            varnik::DescribePicture(Values.Abstand, Values.Laenge, archimedisch, size.width(), size.height()));
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -75,6 +100,48 @@ void TForm1::ReportError(QString message)
         box.exec();
         errorReportPending = false;
     });
+}
+
+std::optional<QImage> TForm1::ShownPicture()
+{
+    try {
+        varnik::SpiralValues values; // the window's own stay as the last redraw left them
+        const QSize size = ui.PB1->devicePixelSize();
+        const varnik::TBitmap picture = varnik::Redraw(values, ui.Edit1->text().toStdString(),
+            ui.Edit2->text().toStdString(), ui.archimedisch->isChecked(), size.width(), size.height());
+        return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
+            picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
+            .copy();
+    } catch (const std::bad_alloc&) {
+        ReportError(QStringLiteral("Out of memory"));
+    } catch (const std::exception& error) {
+        ReportError(QString::fromStdString(error.what()));
+    }
+    return std::nullopt;
+}
+
+void TForm1::SavePicture()
+{
+    const QString path
+        = AskPictureFile(this, PictureFileName(Values.Abstand, Values.Laenge, ui.archimedisch->isChecked()));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const std::optional<QImage> picture = ShownPicture()) {
+        const QString failure = WritePicture(*picture, path);
+        if (!failure.isEmpty()) {
+            ReportError(failure);
+        }
+    }
+}
+
+void TForm1::ShowPictureMenu(QPoint position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PictureMenu"));
+    menu.addAction(SavePictureAction);
+    menu.addAction(CopyPictureAction);
+    menu.exec(ui.PB1->mapToGlobal(position));
 }
 
 void TForm1::showEvent(QShowEvent* event)

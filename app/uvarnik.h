@@ -1,8 +1,12 @@
 // TForm1: the main window; its layout lives in uvarnik.ui, its behaviour in PB1Paint.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
+#include <optional>
+
+#include "numberreadout.h"
 #include "redrawstate.h"
 #include "ui_uvarnik.h"
 
@@ -26,7 +30,16 @@ private:
     void ReportError(QString message);
     void CentreOnPrimaryScreen();
 
+    // The picture the paint box shows, drawn anew for the fields' values and its
+    // size in device pixels; nothing, with the failure reported, when it fails.
+    std::optional<QImage> ShownPicture();
+    void SavePicture();
+    void ShowPictureMenu(QPoint position);
+
     Ui::TForm1 ui;
+    NumberReadout* Readout;
+    QAction* SavePictureAction;
+    QAction* CopyPictureAction;
     varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw
     bool errorReportPending = false;
     bool shownBefore = false;

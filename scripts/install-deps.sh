@@ -6,6 +6,7 @@ packages=(
     cmake g++ ninja-build              # the build
     qt6-base-dev qt6-qpa-plugins       # Qt 6 Widgets, moc/uic, QtTest; the xcb and offscreen platforms
     fonts-dejavu-core                  # a font, so text metrics do not depend on what happens to be installed
+    qt6-translations-l10n              # Qt's own dialogs in German
     libgtest-dev libbenchmark-dev      # GoogleTest and Google Benchmark
     xvfb xauth xdotool imagemagick     # the end-to-end test of the real window
 )

@@ -1,0 +1,102 @@
+// NumberReadout: a small label beside the pointer naming the number under it.
+#include "numberreadout.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <cmath>
+
+#include "numbertext.h"
+#include "paintbox.h"
+
+NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::WindowTransparentForInput), box_(box)
+{
+    setObjectName(QStringLiteral("NumberReadout"));
+    setWindowTitle(QStringLiteral("Varnik-Spirale Zahl")); // names the window for tools that look for it
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setMargin(3);
+    box->setMouseTracking(true);
+    box->installEventFilter(this);
+}
+
+void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
+{
+    picture_ = picture;
+    // After the current event: a redraw may come from within a paint event.
+    QMetaObject::invokeMethod(this, &NumberReadout::refresh, Qt::QueuedConnection);
+}
+
+std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
+{
+    if (!picture_ || !box_ || !box_->rect().contains(position.toPoint())) {
+        return std::nullopt;
+    }
+    // The picture is drawn in device pixels, one to one on the screen.
+    const qreal ratio = box_->devicePixelRatioF();
+    const auto x = static_cast<int>(std::floor(position.x() * ratio));
+    const auto y = static_cast<int>(std::floor(position.y() * ratio));
+    if (x < 0 || y < 0 || x >= picture_->Width || y >= picture_->Height) {
+        return std::nullopt;
+    }
+    return varnik::NumberAt(*picture_, angles_, x, y);
+}
+
+void NumberReadout::refresh()
+{
+    if (pointer_ && box_ && box_->isVisible()) {
+        showAt(*pointer_);
+    }
+}
+
+bool NumberReadout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == box_) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            pointer_ = static_cast<QMouseEvent*>(event)->position();
+            showAt(*pointer_);
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            pointer_.reset();
+            shown_.reset();
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void NumberReadout::showAt(QPointF position)
+{
+    shown_ = numberAt(position);
+    if (!shown_) {
+        hide();
+        return;
+    }
+    QString text = QString::fromStdString(varnik::DescribeNumber(shown_->Number));
+    if (shown_->SharingPlace > 1) {
+        text += QStringLiteral("\nkleinste von %1 Zahlen an dieser Stelle").arg(shown_->SharingPlace);
+    }
+    setText(text);
+    adjustSize();
+    // Below and to the right of the pointer, as a tool tip sits, kept on the screen.
+    QPoint at = box_->mapToGlobal(position.toPoint()) + QPoint(14, 18);
+    if (const QScreen* screen = box_->screen()) {
+        const QRect area = screen->geometry();
+        if (at.x() + width() > area.right()) {
+            at.setX(at.x() - width() - 20);
+        }
+        if (at.y() + height() > area.bottom()) {
+            at.setY(at.y() - height() - 24);
+        }
+    }
+    move(at);
+    show();
+}

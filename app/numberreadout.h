@@ -1,0 +1,47 @@
+// NumberReadout: a small label beside the pointer naming the number under it.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+
+#include <optional>
+
+#include "numberangles.h"
+#include "places.h"
+
+class PaintBox;
+
+// Follows the pointer over the paint box. While the pointer is over a number of
+// the picture, a tool-tip-like window beside it shows the number and its factors;
+// it hides when the pointer leaves the box or rests where no number is. It is a
+// window of its own, so the paint box's pixels never change for it, and it never
+// asks the paint box to redraw.
+class NumberReadout : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit NumberReadout(PaintBox* box);
+
+    // The picture now on the paint box; the read-out follows it at once, so a new
+    // spacing under a resting pointer names the new number.
+    void setPicture(const varnik::SpiralPicture& picture);
+
+    // The number under the pointer as last shown, if any.
+    std::optional<varnik::NumberAtPixel> shownNumber() const { return shown_; }
+
+    // The number at a point of the paint box (in its logical coordinates), if any.
+    std::optional<varnik::NumberAtPixel> numberAt(QPointF position);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showAt(QPointF position);
+    void refresh();
+
+    QPointer<PaintBox> box_;
+    std::optional<varnik::SpiralPicture> picture_;
+    varnik::NumberAngles angles_; // grows with the farthest number asked for; kept for every picture
+    std::optional<QPointF> pointer_; // where the pointer rests over the box, if it is there
+    std::optional<varnik::NumberAtPixel> shown_;
+};

@@ -1,0 +1,83 @@
+// What the window tests share: counting paints, catching message boxes, and the
+// core's picture to compare the paint box with.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "redraw.h"
+
+// Counts the paint events a widget receives: each one is a redraw.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// Closes every message box as soon as it is open and keeps what it showed.
+class MessageBoxCatcher : public QObject {
+public:
+    struct Seen {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    QList<Seen> seen;
+
+    MessageBoxCatcher()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box != nullptr && box->isVisible()) {
+                    seen.append({box->windowTitle(), box->text(), box->icon()});
+                    box->accept();
+                }
+            }
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
+inline QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size)
+{
+    varnik::SpiralValues values;
+    const varnik::TBitmap picture
+        = varnik::Redraw(values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height());
+    return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
+        picture.Width() * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+inline bool SamePicture(QImage actual, const QImage& expected, const QString& name)
+{
+    actual = actual.convertToFormat(QImage::Format_RGB32);
+    actual.setDevicePixelRatio(1);
+    if (actual == expected) {
+        return true;
+    }
+    const QDir dir(QStringLiteral(VARNIK_TEST_OUTPUT_DIR));
+    dir.mkpath(QStringLiteral("."));
+    actual.save(dir.filePath(name + QStringLiteral("-actual.png")));
+    expected.save(dir.filePath(name + QStringLiteral("-expected.png")));
+    qWarning("%s: the paint box (%dx%d) differs from the core's picture (%dx%d); both written to %s", qPrintable(name),
+        actual.width(), actual.height(), expected.width(), expected.height(),
+        qPrintable(dir.filePath(name + QStringLiteral("-{actual,expected}.png"))));
+    return false;
+}
+
