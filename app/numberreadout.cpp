@@ -19,6 +19,9 @@ NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::Wind
     setAutoFillBackground(true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setMargin(3);
+    rest_.setSingleShot(true);
+    rest_.setInterval(RestMilliseconds);
+    connect(&rest_, &QTimer::timeout, this, &NumberReadout::refresh);
     box->setMouseTracking(true);
     box->installEventFilter(this);
 }
@@ -26,8 +29,18 @@ NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::Wind
 void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
 {
     picture_ = picture;
-    // After the current event: a redraw may come from within a paint event.
-    QMetaObject::invokeMethod(this, &NumberReadout::refresh, Qt::QueuedConnection);
+    // After the current event: a redraw may come from within a paint event. The
+    // angles are worked out then, once for the farthest pixel, so that no pointer
+    // position waits for them.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (picture_) {
+                varnik::PrepareAngles(*picture_, angles_);
+            }
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
@@ -57,11 +70,17 @@ bool NumberReadout::eventFilter(QObject* watched, QEvent* event)
     if (watched == box_) {
         switch (event->type()) {
         case QEvent::MouseMove:
+            // Shown once the pointer rests, as a tool tip is; once shown it follows every move.
             pointer_ = static_cast<QMouseEvent*>(event)->position();
-            showAt(*pointer_);
+            if (isVisible()) {
+                showAt(*pointer_);
+            } else {
+                rest_.start();
+            }
             break;
         case QEvent::Leave:
         case QEvent::Hide:
+            rest_.stop();
             pointer_.reset();
             shown_.reset();
             hide();

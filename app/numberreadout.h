@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -11,15 +12,20 @@
 
 class PaintBox;
 
-// Follows the pointer over the paint box. While the pointer is over a number of
-// the picture, a tool-tip-like window beside it shows the number and its factors;
-// it hides when the pointer leaves the box or rests where no number is. It is a
+// Follows the pointer over the paint box. Once the pointer rests over a number of
+// the picture, a tool-tip-like window beside it shows the number and its factors
+// and then follows every move; it hides when the pointer leaves the box or comes
+// where no number is. It is a
 // window of its own, so the paint box's pixels never change for it, and it never
 // asks the paint box to redraw.
 class NumberReadout : public QLabel {
     Q_OBJECT
 
 public:
+    // How long the pointer rests before the read-out shows: a pointer passing over
+    // the picture raises no window.
+    static constexpr int RestMilliseconds = 450;
+
     explicit NumberReadout(PaintBox* box);
 
     // The picture now on the paint box; the read-out follows it at once, so a new
@@ -44,4 +50,5 @@ private:
     varnik::NumberAngles angles_; // grows with the farthest number asked for; kept for every picture
     std::optional<QPointF> pointer_; // where the pointer rests over the box, if it is there
     std::optional<varnik::NumberAtPixel> shown_;
+    QTimer rest_;
 };

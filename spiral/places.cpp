@@ -134,6 +134,17 @@ std::optional<NumberAtPixel> ArchimedeanNumberAtPixel(
 
 } // namespace
 
+void PrepareAngles(const SpiralPicture& picture, NumberAngles& angles)
+{
+    if (!picture.archimedisch) {
+        return;
+    }
+    const double corner = std::hypot(std::max(picture.CenterX, picture.Width - 1 - picture.CenterX),
+        std::max(picture.CenterY, picture.Height - 1 - picture.CenterY));
+    const double farthest = (corner + 2 * (DotRadiusFor(picture.Abstand) + 2)) / (picture.Abstand * 0.5);
+    angles.NumbersBetween(farthest, farthest, picture.LastNumber);
+}
+
 std::optional<TPoint> PlaceOf(const SpiralPicture& picture, NumberAngles& angles, std::int64_t number)
 {
     if (number < picture.FirstNumber || number > picture.LastNumber) {

@@ -33,6 +33,11 @@ SpiralPicture DescribePicture(std::int32_t Abstand, std::int32_t Laenge, bool ar
 // Only the Archimedean spiral reads angles.
 std::optional<TPoint> PlaceOf(const SpiralPicture& picture, NumberAngles& angles, std::int64_t number);
 
+// Works out the angles of every number that a pixel of the picture can find,
+// so that NumberAt and PlaceOf of those never extend the table. Nothing for the
+// square spiral.
+void PrepareAngles(const SpiralPicture& picture, NumberAngles& angles);
+
 struct NumberAtPixel {
     std::int64_t Number;       // the smallest number at Place
     std::int64_t SharingPlace; // how many numbers lie at Place, at least 1

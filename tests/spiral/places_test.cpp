@@ -236,5 +236,21 @@ TEST(Places, SharedPlaceNamesTheSmallestNumber)
     EXPECT_EQ(NumberAt(picture, angles, 342, 321)->SharingPlace, 1);
 }
 
+// Once prepared, no pixel of the picture makes the table grow: the read-out never waits for the chain.
+TEST(Places, PreparedAnglesReachEveryPixel)
+{
+    for (const auto& [width, height] : {std::pair{684, 643}, std::pair{1921, 1079}}) {
+        const SpiralPicture picture = DescribePicture(2, 2500, true, width, height);
+        NumberAngles angles;
+        PrepareAngles(picture, angles);
+        const std::size_t prepared = angles.Size();
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1},
+                 std::pair{width - 1, height - 1}, std::pair{width / 2, 0}}) {
+            NumberAt(picture, angles, x, y);
+        }
+        EXPECT_EQ(angles.Size(), prepared) << width << "x" << height;
+    }
+}
+
 } // namespace
 } // namespace varnik

@@ -1,0 +1,65 @@
+// varnik-bench: the read-out's work for one pointer position, the number at the
+// pixel and its German text with the factors, at the heaviest settings, with the
+// table of angles prepared after the redraw as the window does it; and
+// "prepare", that preparation from an empty table, which a run of the window
+// pays once for the farthest angle it shows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "numbertext.h"
+#include "places.h"
+
+namespace {
+
+struct ReadoutCase {
+    bool archimedean;
+    int width;
+    int height;
+};
+
+// Positions spread over the whole picture, the far corners included.
+void BM_Readout(benchmark::State& state, ReadoutCase c)
+{
+    const varnik::SpiralPicture picture = varnik::DescribePicture(2, 2500, c.archimedean, c.width, c.height);
+    varnik::NumberAngles angles;
+    varnik::PrepareAngles(picture, angles);
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 7919) % c.width;
+        const int y = (i * 104'729) % c.height;
+        ++i;
+        const auto found = varnik::NumberAt(picture, angles, i % 8 == 0 ? 0 : x, i % 8 == 0 ? 0 : y);
+        if (found) {
+            benchmark::DoNotOptimize(varnik::DescribeNumber(found->Number));
+        }
+    }
+}
+
+void BM_PrepareAngles(benchmark::State& state, ReadoutCase c)
+{
+    const varnik::SpiralPicture picture = varnik::DescribePicture(2, 2500, c.archimedean, c.width, c.height);
+    for (auto _ : state) {
+        varnik::NumberAngles angles;
+        varnik::PrepareAngles(picture, angles);
+        benchmark::DoNotOptimize(angles.Size());
+    }
+}
+
+const bool registered = [] {
+    for (const auto& [width, height] : {std::pair{684, 643}, std::pair{3840, 2160}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        for (const bool archimedean : {false, true}) {
+            benchmark::RegisterBenchmark(
+                (std::string("readout/") + (archimedean ? "archimedean" : "square") + "/2/2500/" + size).c_str(),
+                BM_Readout, ReadoutCase{archimedean, width, height})
+                ->Unit(benchmark::kMicrosecond);
+        }
+        benchmark::RegisterBenchmark(("readout/prepare/archimedean/2/2500/" + size).c_str(), BM_PrepareAngles,
+            ReadoutCase{true, width, height})
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+} // namespace
