@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "marking.h"
 #include "redraw.h"
 
 namespace varnik {
@@ -130,6 +131,12 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // they run past lastAngle first, PhiMax lies beyond it too, and the curve stops
     // at its own limit before reaching PhiMax.
     std::vector<double> primeAngles;
+    struct MarkAngle {
+        double angle;
+        bool prime;
+    };
+    std::vector<MarkAngle> markAngles; // of the marked numbers, met in the same walk
+    auto nextMark = std::lower_bound(state.Marked.begin(), state.Marked.end(), 2);
     double Phi = FirstNumberAngle;
     double PhiMax = std::numeric_limits<double>::infinity();
     for (std::int64_t i = 2;; ++i) {
@@ -143,6 +150,10 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (state.IsPrime[static_cast<std::size_t>(i)]) {
             primeAngles.push_back(Phi);
         }
+        if (nextMark != state.Marked.end() && *nextMark == i) {
+            markAngles.push_back({Phi, state.IsPrime[static_cast<std::size_t>(i)] != 0});
+            ++nextMark;
+        }
         traceCurveUpTo(Phi);
         Phi = NextNumberAngle(Phi);
     }
@@ -153,6 +164,12 @@ void DrawArchimedeanSpiral(RedrawState& state)
     for (const double angle : primeAngles) {
         const TPoint p = pixelOf(angle);
         canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
+    }
+
+    // The red marks, over everything.
+    canvas.Brush.Color = clRed;
+    for (const MarkAngle& mark : markAngles) {
+        DrawMark(canvas, pixelOf(mark.angle), DotRadius, mark.prime);
     }
 }
 

@@ -13,12 +13,6 @@ namespace varnik {
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64, "the spiral needs a 64-bit significand");
 
-struct TPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
 // Number 2 lies at this angle; every next number 0.3 / sqrt(angle) further on.
 inline constexpr double FirstNumberAngle = 0.3;
 double NextNumberAngle(double Phi);

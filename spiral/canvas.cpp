@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bitmap.h"
+#include "int128.h"
 #include "intdiv.h"
 
 namespace varnik {
@@ -15,9 +16,7 @@ namespace {
 
 // Coordinates are 32-bit, so differences take 33 bits and the products that
 // place a clipped line or an ellipse row take up to 130: 128-bit arithmetic
-// keeps them exact for every argument.
-__extension__ typedef __int128 Int128;
-__extension__ typedef unsigned __int128 UInt128;
+// (Int128) keeps them exact for every argument.
 
 // Below this, lines' products of two extents fit in 64 bits, which divide far
 // faster than 128; the program's own lines always are.

@@ -28,6 +28,11 @@ struct SpiralPicture {
 // for values the redraw refuses, as the redraw does.
 SpiralPicture DescribePicture(std::int32_t Abstand, std::int32_t Laenge, bool archimedisch, int width, int height);
 
+// No number above this has a disc that touches the picture: for the square
+// spiral the last number of the rings that reach it, for the Archimedean one a
+// bound from the farthest visible angle. At most LastNumber.
+std::int64_t LastVisibleNumber(const SpiralPicture& picture);
+
 // The pixel at the centre of number's disc, exactly where the drawing puts it;
 // nothing for a number the picture does not place. It may lie outside the picture.
 // Only the Archimedean spiral reads angles.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archimedeanspiral.h"
+#include "places.h"
 #include "squarespiral.h"
 #include "strtoint.h"
 
@@ -65,12 +66,16 @@ void DrawSpiral(RedrawState& state, bool archimedisch)
 }
 
 TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
-    int width, int height)
+    int width, int height, const Marking* marking)
 {
     RedrawState state;
     ReadValues(state, values, spacingText, lengthText, archimedisch);
     FillPrimeTable(state.IsPrime, state.MaxNumber);
     CreateBuffer(state, width, height);
+    if (marking != nullptr) {
+        const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
+        state.Marked = MarkedNumbers(*marking, picture.FirstNumber, LastVisibleNumber(picture));
+    }
     DrawSpiral(state, archimedisch);
     return std::move(state.Buffer);
 }

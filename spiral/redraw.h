@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bitmap.h"
+#include "marking.h"
 #include "redrawstate.h"
 
 namespace varnik {
@@ -26,8 +27,11 @@ std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
 // integer, std::invalid_argument for a value or size for which the picture is not
 // defined, naming the value and the limit, and std::bad_alloc when memory runs
 // out; whatever the redraw made is released on every path.
+//
+// With a marking, the marked numbers the picture places are drawn in red over
+// the finished picture; without one, nothing changes.
 TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
-    int width, int height);
+    int width, int height, const Marking* marking = nullptr);
 
 // The steps of Redraw around the table and the drawing, shared with the
 // straightforward drawing the tests compare with.

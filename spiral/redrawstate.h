@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "bitmap.h"
 #include "primetable.h"
@@ -24,6 +25,9 @@ struct RedrawState {
     TBitmap Buffer;
     std::int32_t CenterX = 0; // Buffer.Width() div 2
     std::int32_t CenterY = 0; // Buffer.Height() div 2
+    // Numbers marked in red over the finished picture, in increasing order; empty
+    // when nothing is marked, and then the picture is exactly as without marking.
+    std::vector<std::int64_t> Marked;
 };
 
 } // namespace varnik

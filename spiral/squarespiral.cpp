@@ -6,6 +6,7 @@
 #include <string>
 
 #include "intdiv.h"
+#include "marking.h"
 #include "redraw.h"
 
 namespace varnik {
@@ -105,6 +106,23 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
     }
 }
 
+// The red marks over the finished picture, each at its number's grid point.
+void DrawSquareMarks(RedrawState& state)
+{
+    TCanvas& canvas = state.Buffer.Canvas;
+    canvas.Brush.Color = clRed;
+    const std::int64_t A = state.Abstand;
+    for (const std::int64_t n : state.Marked) {
+        const GridPoint g = SquareGridPoint(n);
+        const std::int64_t x = state.CenterX + 2 * A * g.x;
+        const std::int64_t y = state.CenterY - 2 * A * g.y;
+        if (x + A >= 0 && x - A < state.Buffer.Width() && y + A >= 0 && y - A < state.Buffer.Height()) {
+            DrawMark(canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand,
+                state.IsPrime[static_cast<std::size_t>(n)] != 0);
+        }
+    }
+}
+
 } // namespace
 
 void DrawSquareSpiral(RedrawState& state)
@@ -161,6 +179,7 @@ void DrawSquareSpiral(RedrawState& state)
         PlotLeg(k, -Abstand, 0); // left
         ++k;
     } while (!(k > q));
+    DrawSquareMarks(state);
 }
 
 } // namespace varnik

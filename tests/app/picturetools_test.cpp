@@ -1,9 +1,11 @@
 // The window's tools beyond its controls: the number under the pointer, saving
 // the picture (Ctrl+S and the dialog) and copying it from the context menu.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -54,7 +56,14 @@ void AnswerSaveDialog(const QString& path, QString* caption)
         QVERIFY(name != nullptr);
         name->selectAll();
         QTest::keyClicks(name, path);
-        QTest::keyClick(name, Qt::Key_Return);
+        // The completer's list of matching files may have opened meanwhile; Enter
+        // would pick from it instead of saving.
+        for (int tries = 0; tries < 3 && dialog->isVisible(); ++tries) {
+            if (QCompleter* completer = name->completer(); completer != nullptr && completer->popup()->isVisible()) {
+                completer->popup()->hide();
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+        }
     });
 }
 

@@ -48,6 +48,13 @@ import -window root "$out/dialog.png"
 xdotool key ctrl+a
 xdotool type --delay 20 "$out/saved.png"
 xdotool key Return
+sleep 0.5
+# Enter may first have closed the completer's list of matching files.
+for _ in 1 2; do
+    xdotool search --onlyvisible --name '^Bild speichern unter$' >/dev/null || break
+    xdotool key Return
+    sleep 0.5
+done
 for _ in $(seq 50); do
     [[ -f "$out/saved.png" ]] && break
     sleep 0.1
