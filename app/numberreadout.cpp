@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 #include "numbertext.h"
@@ -29,18 +30,32 @@ NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::Wind
 void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
 {
     picture_ = picture;
-    // After the current event: a redraw may come from within a paint event. The
-    // angles are worked out then, once for the farthest pixel, so that no pointer
-    // position waits for them.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (picture_) {
-                varnik::PrepareAngles(*picture_, angles_);
-            }
-            refresh();
-        },
-        Qt::QueuedConnection);
+    // After the current event: a redraw may come from within a paint event.
+    QMetaObject::invokeMethod(this, &NumberReadout::update, Qt::QueuedConnection);
+}
+
+void NumberReadout::setMarking(const std::optional<varnik::Marking>& marking)
+{
+    marking_ = marking;
+    QMetaObject::invokeMethod(this, &NumberReadout::update, Qt::QueuedConnection);
+}
+
+// Works out, once for each picture, what no pointer position should wait for:
+// the angles as far as the farthest pixel, and the marked numbers with their primes.
+void NumberReadout::update()
+{
+    marked_.clear();
+    markedPrimes_ = 0;
+    if (picture_) {
+        varnik::PrepareAngles(*picture_, angles_);
+        if (marking_) {
+            marked_ = varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber);
+            varnik::TPrimeTable IsPrime;
+            varnik::FillPrimeTable(IsPrime, picture_->MaxNumber);
+            markedPrimes_ = varnik::CountPrimes(marked_, IsPrime);
+        }
+    }
+    refresh();
 }
 
 std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
@@ -102,6 +117,12 @@ void NumberReadout::showAt(QPointF position)
     QString text = QString::fromStdString(varnik::DescribeNumber(shown_->Number));
     if (shown_->SharingPlace > 1) {
         text += QStringLiteral("\nkleinste von %1 Zahlen an dieser Stelle").arg(shown_->SharingPlace);
+    }
+    if (marking_ && std::binary_search(marked_.begin(), marked_.end(), shown_->Number)) {
+        for (const std::string& line : varnik::DescribeMarkedNumber(
+                 *marking_, shown_->Number, markedPrimes_, static_cast<std::int64_t>(marked_.size()))) {
+            text += QLatin1Char('\n') + QString::fromStdString(line);
+        }
     }
     setText(text);
     adjustSize();

@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
+#include "marking.h"
 #include "numberangles.h"
 #include "places.h"
 
@@ -32,6 +34,10 @@ public:
     // spacing under a resting pointer names the new number.
     void setPicture(const varnik::SpiralPicture& picture);
 
+    // The marking now drawn; the read-out of a marked number adds its formula and
+    // how many of the marked numbers in the picture are prime.
+    void setMarking(const std::optional<varnik::Marking>& marking);
+
     // The number under the pointer as last shown, if any.
     std::optional<varnik::NumberAtPixel> shownNumber() const { return shown_; }
 
@@ -44,9 +50,13 @@ protected:
 private:
     void showAt(QPointF position);
     void refresh();
+    void update();
 
     QPointer<PaintBox> box_;
     std::optional<varnik::SpiralPicture> picture_;
+    std::optional<varnik::Marking> marking_;
+    std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out on update()
+    std::int64_t markedPrimes_ = 0;
     varnik::NumberAngles angles_; // grows with the farthest number asked for; kept for every picture
     std::optional<QPointF> pointer_; // where the pointer rests over the box, if it is there
     std::optional<varnik::NumberAtPixel> shown_;

@@ -13,8 +13,10 @@
 #include <exception>
 #include <new>
 
+#include "numbertext.h"
 #include "picturesaving.h"
 #include "places.h"
+#include "polynomialdialog.h"
 #include "redraw.h"
 
 TForm1::TForm1(QWidget* parent)
@@ -22,6 +24,8 @@ TForm1::TForm1(QWidget* parent)
     , Readout(nullptr)
     , SavePictureAction(new QAction(QStringLiteral("Bild speichern unter…"), this))
     , CopyPictureAction(new QAction(QStringLiteral("Bild kopieren"), this))
+    , MarkPolynomialAction(new QAction(QStringLiteral("Polynom markieren…"), this))
+    , ClearMarkingAction(new QAction(QStringLiteral("Markierung aufheben"), this))
 {
     ui.setupUi(this);
     // Associated only now that every control is built: the fields already show
@@ -49,6 +53,13 @@ TForm1::TForm1(QWidget* parent)
             CopyPicture(*picture);
         }
     });
+    MarkPolynomialAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    ClearMarkingAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    ClearMarkingAction->setEnabled(false); // Esc does nothing while nothing is marked
+    addAction(MarkPolynomialAction);
+    addAction(ClearMarkingAction);
+    connect(MarkPolynomialAction, &QAction::triggered, this, &TForm1::AskPolynomial);
+    connect(ClearMarkingAction, &QAction::triggered, this, [this] { SetMarking(std::nullopt); });
     ui.PB1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.PB1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPictureMenu);
 }
@@ -70,7 +81,7 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
         const QSize size = ui.PB1->devicePixelSize();
         const bool archimedisch = ui.archimedisch->isChecked();
         ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-            archimedisch, size.width(), size.height()));
+            archimedisch, size.width(), size.height(), Marked()));
         Readout->setPicture(
             varnik::DescribePicture(Values.Abstand, Values.Laenge, archimedisch, size.width(), size.height()));
     } catch (const std::bad_alloc&) {
@@ -108,7 +119,7 @@ std::optional<QImage> TForm1::ShownPicture()
         varnik::SpiralValues values; // the window's own stay as the last redraw left them
         const QSize size = ui.PB1->devicePixelSize();
         const varnik::TBitmap picture = varnik::Redraw(values, ui.Edit1->text().toStdString(),
-            ui.Edit2->text().toStdString(), ui.archimedisch->isChecked(), size.width(), size.height());
+            ui.Edit2->text().toStdString(), ui.archimedisch->isChecked(), size.width(), size.height(), Marked());
         return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
             picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
             .copy();
@@ -141,7 +152,39 @@ void TForm1::ShowPictureMenu(QPoint position)
     menu.setObjectName(QStringLiteral("PictureMenu"));
     menu.addAction(SavePictureAction);
     menu.addAction(CopyPictureAction);
+    menu.addSeparator();
+    // The grid's lines through the number under the pointer, on the square spiral.
+    const std::optional<varnik::NumberAtPixel> under = Readout->numberAt(position);
+    if (!ui.archimedisch->isChecked() && under) {
+        const std::int64_t number = under->Number;
+        QMenu* lines = menu.addMenu(
+            QStringLiteral("Linie durch %1 markieren").arg(QString::fromStdString(varnik::GermanNumber(number))));
+        for (const varnik::LineDirection direction : {varnik::LineDirection::Horizontal,
+                 varnik::LineDirection::Vertical, varnik::LineDirection::Rising, varnik::LineDirection::Falling}) {
+            lines->addAction(QString::fromStdString(varnik::DirectionName(direction)), this,
+                [this, number, direction] { SetMarking(varnik::Marking::Line(number, direction)); });
+        }
+    }
+    menu.addAction(MarkPolynomialAction);
+    menu.addAction(ClearMarkingAction);
     menu.exec(ui.PB1->mapToGlobal(position));
+}
+
+void TForm1::AskPolynomial()
+{
+    PolynomialDialog dialog(this, PolynomialText);
+    if (dialog.exec() == QDialog::Accepted && dialog.polynomial()) {
+        PolynomialText = QString::fromStdString(varnik::FormatPolynomial(*dialog.polynomial()));
+        SetMarking(varnik::Marking::Polynomial(*dialog.polynomial()));
+    }
+}
+
+void TForm1::SetMarking(std::optional<varnik::Marking> marking)
+{
+    Mark = std::move(marking);
+    ClearMarkingAction->setEnabled(Mark.has_value());
+    Readout->setMarking(Mark);
+    PB1Paint(this);
 }
 
 void TForm1::showEvent(QShowEvent* event)

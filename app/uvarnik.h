@@ -35,11 +35,20 @@ private:
     std::optional<QImage> ShownPicture();
     void SavePicture();
     void ShowPictureMenu(QPoint position);
+    void AskPolynomial();
+    // Marks these numbers (or none) and redraws at once; the marking stays
+    // through every change of values, spiral and size until it is replaced.
+    void SetMarking(std::optional<varnik::Marking> marking);
+    const varnik::Marking* Marked() const { return Mark ? &*Mark : nullptr; }
 
     Ui::TForm1 ui;
     NumberReadout* Readout;
     QAction* SavePictureAction;
     QAction* CopyPictureAction;
+    QAction* MarkPolynomialAction;
+    QAction* ClearMarkingAction;
+    std::optional<varnik::Marking> Mark;
+    QString PolynomialText; // as last typed, offered again
     varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw
     bool errorReportPending = false;
     bool shownBefore = false;

@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "markingoptions.h"
 #include "redraw.h"
 #include "strtoint.h"
 
@@ -74,9 +76,17 @@ int main(int argc, char* argv[])
         QStringLiteral("archimedean"), QStringLiteral("Draw the Archimedean spiral instead of the square one."));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
         QStringLiteral("Picture size in pixels (default 684x643)."), QStringLiteral("WxH"), QStringLiteral("684x643"));
+    const QCommandLineOption markOption(QStringLiteral("mark"),
+        QStringLiteral("Mark the values of a quadratic polynomial for k = 0, 1, 2, ... in red, e.g. \"k^2+k+41\"."),
+        QStringLiteral("POLYNOMIAL"));
+    const QCommandLineOption markLineOption(QStringLiteral("mark-line"),
+        QStringLiteral("Mark in red the numbers on the square grid's line through NUMBER; DIRECTION is horizontal, "
+                       "vertical, rising or falling, e.g. 41,rising."),
+        QStringLiteral("NUMBER,DIRECTION"));
     const QCommandLineOption outputOption(
         QStringLiteral("output"), QStringLiteral("The PNG file to write."), QStringLiteral("FILE.png"));
-    parser.addOptions({spacingOption, lengthOption, archimedeanOption, sizeOption, outputOption});
+    parser.addOptions(
+        {spacingOption, lengthOption, archimedeanOption, sizeOption, markOption, markLineOption, outputOption});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         return Fail(parser.errorText().toStdString(), ExitBadInput);
@@ -90,7 +100,8 @@ int main(int argc, char* argv[])
         return Fail("unexpected argument '" + parser.positionalArguments().first().toStdString() + "'", ExitBadInput);
     }
     if (parser.values(outputOption).size() > 1 || parser.values(spacingOption).size() > 1
-        || parser.values(lengthOption).size() > 1 || parser.values(sizeOption).size() > 1) {
+        || parser.values(lengthOption).size() > 1 || parser.values(sizeOption).size() > 1
+        || parser.values(markOption).size() > 1 || parser.values(markLineOption).size() > 1) {
         return Fail("each option may be given once", ExitBadInput);
     }
     const QString output = parser.value(outputOption);
@@ -101,9 +112,12 @@ int main(int argc, char* argv[])
     varnik::TBitmap picture;
     try {
         const QSize size = ParseSize(parser.value(sizeOption));
+        const std::optional<varnik::Marking> marking = varnik::ParseMarkingOptions(
+            parser.value(markOption).toStdString(), parser.value(markLineOption).toStdString());
         varnik::SpiralValues values;
         picture = varnik::Redraw(values, parser.value(spacingOption).toStdString(),
-            parser.value(lengthOption).toStdString(), parser.isSet(archimedeanOption), size.width(), size.height());
+            parser.value(lengthOption).toStdString(), parser.isSet(archimedeanOption), size.width(), size.height(),
+            marking ? &*marking : nullptr);
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "intdiv.h"
+#include "numbertext.h"
 
 namespace varnik {
 
@@ -119,6 +121,31 @@ LineFormula DescribeLine(std::int64_t number, LineDirection direction)
         formula.halves[h] = {s, q, from};
     }
     return formula;
+}
+
+std::vector<std::string> DescribeMarkedNumber(
+    const Marking& marking, std::int64_t number, std::int64_t primes, std::int64_t count)
+{
+    std::vector<std::string> lines;
+    if (marking.kind == Marking::Kind::Polynomial) {
+        const std::optional<std::int64_t> k = IndexOf(marking.polynomial, number);
+        lines.push_back(FormatPolynomial(marking.polynomial) + (k ? " mit k = " + std::to_string(*k) : ""));
+    } else {
+        lines.push_back("Linie " + DirectionName(marking.direction) + " durch " + GermanNumber(marking.through));
+        const LineFormula line = DescribeLine(marking.through, marking.direction);
+        const GridPoint p = SquareGridPoint(number);
+        for (const HalfLine& half : line.halves) {
+            // k along this half, if the number lies on it.
+            const std::int64_t dx = p.x - line.nearest.x;
+            const std::int64_t dy = p.y - line.nearest.y;
+            const std::int64_t k = half.step.x != 0 ? dx / half.step.x : dy / half.step.y;
+            const bool here = k >= half.from && dx == k * half.step.x && dy == k * half.step.y;
+            lines.push_back(FormatPolynomial(half.numbers) + " ab k = " + std::to_string(half.from)
+                + (here ? ", hier k = " + std::to_string(k) : ""));
+        }
+    }
+    lines.push_back(GermanNumber(primes) + " von " + GermanNumber(count) + " markierten Zahlen im Bild sind prim");
+    return lines;
 }
 
 std::int64_t CountPrimes(const std::vector<std::int64_t>& numbers, const TPrimeTable& IsPrime)

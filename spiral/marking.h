@@ -60,6 +60,12 @@ struct LineFormula {
 // grid's first 2^58 numbers.
 LineFormula DescribeLine(std::int64_t number, LineDirection direction);
 
+// The read-out's lines on a marked number, in German: the formula that gives it
+// (for a line, both halves' polynomials, each from its first k), the k that gives
+// this number, and how many of the marking's count numbers in the picture are prime.
+std::vector<std::string> DescribeMarkedNumber(
+    const Marking& marking, std::int64_t number, std::int64_t primes, std::int64_t count);
+
 // How many of numbers are prime, by the table (which must cover them all).
 std::int64_t CountPrimes(const std::vector<std::int64_t>& numbers, const TPrimeTable& IsPrime);
 

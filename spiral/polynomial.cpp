@@ -3,6 +3,7 @@
 #include "polynomial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -212,6 +213,43 @@ Int128 Evaluate(const Quadratic& p, std::int64_t k)
         return v > 0 ? Saturation : -Saturation;
     }
     return Saturate(product + p.c);
+}
+
+std::optional<std::int64_t> IndexOf(const Quadratic& p, std::int64_t value)
+{
+    // The real solutions of a k^2 + b k + (c - value) = 0, in extended precision;
+    // the integers next to them are checked exactly.
+    std::vector<long double> roots;
+    const long double a = p.a;
+    const long double b = p.b;
+    const long double c = static_cast<long double>(p.c) - value;
+    if (p.a == 0) {
+        if (p.b == 0) {
+            return p.c == value ? std::optional<std::int64_t>(0) : std::nullopt;
+        }
+        roots.push_back(-c / b);
+    } else {
+        const long double discriminant = b * b - 4 * a * c;
+        if (discriminant < 0) {
+            return std::nullopt;
+        }
+        const long double root = std::sqrt(discriminant);
+        roots.push_back((-b - root) / (2 * a));
+        roots.push_back((-b + root) / (2 * a));
+    }
+    std::optional<std::int64_t> first;
+    for (const long double r : roots) {
+        if (r < -2 || r > static_cast<long double>(std::int64_t{1} << 62)) {
+            continue;
+        }
+        const auto near = static_cast<std::int64_t>(std::floor(r));
+        for (std::int64_t k = std::max<std::int64_t>(0, near - 2); k <= near + 2; ++k) {
+            if (Evaluate(p, k) == value && (!first || k < *first)) {
+                first = k;
+            }
+        }
+    }
+    return first;
 }
 
 std::vector<std::int64_t> ValuesBetween(const Quadratic& p, std::int64_t low, std::int64_t high)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ std::string FormatPolynomial(const Quadratic& p);
 
 // p(k), exactly, for k >= 0; values beyond 2^100 in size come back as +-2^100.
 Int128 Evaluate(const Quadratic& p, std::int64_t k);
+
+// The smallest k >= 0 with p(k) == value, if there is one.
+std::optional<std::int64_t> IndexOf(const Quadratic& p, std::int64_t value);
 
 // The distinct values p(k), k = 0, 1, 2, ..., that lie within [low, high], in
 // increasing order; low and high within +-2^62.
