@@ -1,13 +1,13 @@
 // The window's tools beyond its controls: the number under the pointer, saving
-// the picture (Ctrl+S and the dialog) and copying it from the context menu.
-#include <QAbstractItemView>
+// the picture (Ctrl+S and the dialog), copying it from the context menu, and
+// marking a line or a polynomial.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,56 +16,17 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
-#include <functional>
 
 #include "numberreadout.h"
 #include "numbertext.h"
 #include "paintbox.h"
+#include "polynomialdialog.h"
 #include "uvarnik.h"
 #include "windowtesting.h"
 
 namespace {
-
-// Runs action on the first visible top-level widget of type T as soon as it is open.
-template <typename T>
-void WhenOpen(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<T*>(widget); found != nullptr && found->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(found);
-                return;
-            }
-        }
-    });
-    timer->start(20);
-}
-
-// Types path into the open save dialog's file name field and presses Enter. The
-// dialog's question whether to replace an existing file is left out.
-void AnswerSaveDialog(const QString& path, QString* caption)
-{
-    WhenOpen<QFileDialog>([path, caption](QFileDialog* dialog) {
-        *caption = dialog->windowTitle();
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name != nullptr);
-        name->selectAll();
-        QTest::keyClicks(name, path);
-        // The completer's list of matching files may have opened meanwhile; Enter
-        // would pick from it instead of saving.
-        for (int tries = 0; tries < 3 && dialog->isVisible(); ++tries) {
-            if (QCompleter* completer = name->completer(); completer != nullptr && completer->popup()->isVisible()) {
-                completer->popup()->hide();
-            }
-            QTest::keyClick(name, Qt::Key_Return);
-        }
-    });
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -88,6 +49,12 @@ private slots:
     void ctrlSSavesTheShownPicture();
     void failedSaveReportsAndKeepsTheFile();
     void contextMenuCopiesThePicture();
+    void contextMenuMarksALine_data();
+    void contextMenuMarksALine();
+    void ctrlMMarksAPolynomialAndKeepsABadText();
+    void markingStaysThroughChangesUntilEsc();
+    void readoutOfAMarkedNumberAddsTheFormula();
+    void savedPictureHasTheMarking();
 
 private:
     // Moves the pointer onto the paint box at point. QTest's own move lands a
@@ -113,10 +80,16 @@ private:
         return varnik::DescribePicture(
             Edit1->text().toInt(), Edit2->text().toInt(), archimedisch->isChecked(), size.width(), size.height());
     }
-    QImage ShownCorePicture() const
+    QImage ShownCorePicture(const varnik::Marking* marking = nullptr) const
     {
-        return CorePicture(Edit1->text(), Edit2->text(), archimedisch->isChecked(), PB1->devicePixelSize());
+        return CorePicture(Edit1->text(), Edit2->text(), archimedisch->isChecked(), PB1->devicePixelSize(), marking);
     }
+    // Opens the picture's context menu at point and triggers the entry path names,
+    // a submenu's title then its entry; returns the menu's entries.
+    QStringList ChooseFromMenu(QPointF point, const QStringList& path) const;
+    // Types text into the polynomial dialog that Ctrl+M opens and presses Enter;
+    // returns the message under the field, the dialog left open when it shows one.
+    QString AnswerPolynomialDialog(const QString& text) const;
 
     TForm1* form = nullptr;
     PaintBox* PB1 = nullptr;
@@ -280,6 +253,149 @@ void PictureToolsTest::contextMenuCopiesThePicture()
     QCOMPARE(entries.mid(0, 2), (QStringList{QStringLiteral("Bild speichern unter…"), QStringLiteral("Bild kopieren")}));
     QTRY_VERIFY(!QApplication::clipboard()->image().isNull());
     QVERIFY(SamePicture(QApplication::clipboard()->image(), ShownCorePicture(), QStringLiteral("copied")));
+}
+
+QStringList PictureToolsTest::ChooseFromMenu(QPointF point, const QStringList& path) const
+{
+    QStringList entries;
+    WhenOpen<QMenu>([&entries, path](QMenu* menu) {
+        QList<QAction*> actions = menu->actions();
+        for (QAction* action : actions) {
+            entries << action->text();
+        }
+        for (const QString& step : path) {
+            const auto found = std::find_if(
+                actions.begin(), actions.end(), [&step](QAction* action) { return action->text() == step; });
+            if (found == actions.end()) {
+                break;
+            }
+            if ((*found)->menu() != nullptr) {
+                actions = (*found)->menu()->actions();
+            } else {
+                (*found)->trigger();
+            }
+        }
+        menu->close();
+    });
+    const QPoint at = point.toPoint();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, PB1->mapToGlobal(at));
+    QApplication::sendEvent(PB1, &request);
+    return entries;
+}
+
+QString PictureToolsTest::AnswerPolynomialDialog(const QString& text) const
+{
+    QString message;
+    WhenOpen<PolynomialDialog>([&message, text](PolynomialDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Polynom markieren"));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("PolynomialField"));
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        auto* shown = dialog->findChild<QLabel*>(QStringLiteral("PolynomialMessage"));
+        if (dialog->isVisible()) {
+            message = shown->isVisible() ? shown->text() : QStringLiteral("(open without a message)");
+            QTest::keyClick(field, Qt::Key_Escape);
+        }
+    });
+    form->activateWindow(); // a dialog closed just before may have left no window active
+    if (!QTest::qWaitForWindowActive(form)) {
+        return QStringLiteral("(the window did not become active)");
+    }
+    QTest::keyClick(Edit1, Qt::Key_M, Qt::ControlModifier);
+    return message;
+}
+
+void PictureToolsTest::contextMenuMarksALine_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<int>("value");
+    QTest::newRow("Horizontal") << QStringLiteral("waagerecht") << int(varnik::LineDirection::Horizontal);
+    QTest::newRow("Vertical") << QStringLiteral("senkrecht") << int(varnik::LineDirection::Vertical);
+    QTest::newRow("Rising") << QStringLiteral("steigend ↗") << int(varnik::LineDirection::Rising);
+    QTest::newRow("Falling") << QStringLiteral("fallend ↘") << int(varnik::LineDirection::Falling);
+}
+
+void PictureToolsTest::contextMenuMarksALine()
+{
+    QFETCH(QString, direction);
+    QFETCH(int, value);
+    const QStringList entries
+        = ChooseFromMenu(PointOf(41), {QStringLiteral("Linie durch 41 markieren"), direction});
+    QVERIFY2(entries.contains(QStringLiteral("Linie durch 41 markieren")), qPrintable(entries.join(QLatin1Char('|'))));
+    QVERIFY(entries.contains(QStringLiteral("Polynom markieren…")));
+    QVERIFY(entries.contains(QStringLiteral("Markierung aufheben")));
+    const varnik::Marking line = varnik::Marking::Line(41, static_cast<varnik::LineDirection>(value));
+    QVERIFY(SamePicture(PB1->grab().toImage(), ShownCorePicture(&line), QStringLiteral("line-") + direction));
+
+    // On the Archimedean spiral the menu offers no grid line.
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    const QStringList archimedean = ChooseFromMenu(PointOf(41), {});
+    QVERIFY(!archimedean.contains(QStringLiteral("Linie durch 41 markieren")));
+}
+
+void PictureToolsTest::ctrlMMarksAPolynomialAndKeepsABadText()
+{
+    const PaintCounter paints(PB1);
+    QCOMPARE(AnswerPolynomialDialog(QStringLiteral("k^3 + 1")),
+        QStringLiteral("Nur Quadrate sind erlaubt: der Exponent muss 2 sein (Zeichen 3)."));
+    QCOMPARE(paints.count, 0); // refused: nothing marked, nothing redrawn
+    QCOMPARE(AnswerPolynomialDialog(QStringLiteral("k² + k + 41")), QString());
+    const varnik::Marking euler = varnik::Marking::Polynomial({1, 1, 41});
+    QVERIFY(SamePicture(PB1->grab().toImage(), ShownCorePicture(&euler), QStringLiteral("euler")));
+}
+
+void PictureToolsTest::markingStaysThroughChangesUntilEsc()
+{
+    const varnik::Marking line = varnik::Marking::Line(41, varnik::LineDirection::Rising);
+    ChooseFromMenu(PointOf(41), {QStringLiteral("Linie durch 41 markieren"), QStringLiteral("steigend ↗")});
+    QTest::mouseClick(archimedisch, Qt::LeftButton); // the same numbers, now on the Archimedean spiral
+    QVERIFY(SamePicture(PB1->grab().toImage(), ShownCorePicture(&line), QStringLiteral("line-archimedean")));
+    Edit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Edit2, Qt::Key_Up);
+    QVERIFY(SamePicture(PB1->grab().toImage(), ShownCorePicture(&line), QStringLiteral("line-longer")));
+
+    QTest::keyClick(Edit2, Qt::Key_Escape);
+    QVERIFY(SamePicture(PB1->grab().toImage(), ShownCorePicture(), QStringLiteral("cleared")));
+    const PaintCounter paints(PB1);
+    QTest::keyClick(Edit2, Qt::Key_Escape); // nothing marked: Esc does nothing
+    QCOMPARE(paints.count, 0);
+}
+
+void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
+{
+    AnswerPolynomialDialog(QStringLiteral("k^2+k+41"));
+    PointAt(PointOf(43));
+    QTRY_VERIFY(readout->isVisible());
+    // k^2 + k + 41 gives 41, 43, 47, 53, ..., 1601 (k = 0 to 39) prime, 1681 = 41^2, ...: in the
+    // start picture (the numbers up to 32761) the values up to k = 180.
+    int count = 0;
+    int primes = 0;
+    for (std::int64_t k = 0; k * k + k + 41 <= Shown().LastNumber; ++k) {
+        const std::int64_t n = k * k + k + 41;
+        bool prime = true;
+        for (std::int64_t d = 2; d * d <= n; ++d) {
+            prime = prime && n % d != 0;
+        }
+        ++count;
+        primes += prime;
+    }
+    QCOMPARE(readout->text(),
+        QStringLiteral("43 – Primzahl\nk² + k + 41 mit k = 1\n%1 von %2 markierten Zahlen im Bild sind prim")
+            .arg(primes)
+            .arg(count));
+}
+
+void PictureToolsTest::savedPictureHasTheMarking()
+{
+    ChooseFromMenu(PointOf(41), {QStringLiteral("Linie durch 41 markieren"), QStringLiteral("waagerecht")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("markiert.png"));
+    QString caption;
+    AnswerSaveDialog(path, &caption);
+    QTest::keyClick(Edit1, Qt::Key_S, Qt::ControlModifier);
+    const varnik::Marking line = varnik::Marking::Line(41, varnik::LineDirection::Horizontal);
+    QVERIFY(SamePicture(QImage(path), ShownCorePicture(&line), QStringLiteral("saved-marked")));
 }
 
 QTEST_MAIN(PictureToolsTest)

@@ -2,11 +2,18 @@
 // core's picture to compare the paint box with.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "redraw.h"
 
@@ -54,14 +61,52 @@ private:
     QTimer timer_;
 };
 
-inline QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size)
+inline QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size,
+    const varnik::Marking* marking = nullptr)
 {
     varnik::SpiralValues values;
-    const varnik::TBitmap picture
-        = varnik::Redraw(values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height());
+    const varnik::TBitmap picture = varnik::Redraw(
+        values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height(), marking);
     return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
         picture.Width() * 4, QImage::Format_RGB32)
         .copy();
+}
+
+// Runs action on the first visible top-level widget of type T as soon as it is open.
+template <typename T>
+void WhenOpen(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(widget); found != nullptr && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(found);
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
+
+// Puts path into the open save dialog's file name field and presses Enter. The
+// text is set whole: typed key by key, the completer's suggestions for files
+// already there would mix into it (the end-to-end test types for real). The
+// dialog's question whether to replace an existing file is left out.
+inline void AnswerSaveDialog(const QString& path, QString* caption)
+{
+    WhenOpen<QFileDialog>([path, caption](QFileDialog* dialog) {
+        *caption = dialog->windowTitle();
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(path);
+        if (QCompleter* completer = name->completer(); completer != nullptr) {
+            completer->popup()->hide();
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    });
 }
 
 inline bool SamePicture(QImage actual, const QImage& expected, const QString& name)

@@ -2,7 +2,8 @@
 # Starts varnik-spirale on the X display this runs on, rests the pointer on the
 # disc of 2 and checks that the read-out window shows, then saves the picture with
 # Ctrl+S and a path typed into the dialog, and compares the file with
-# varnik-render's picture of the same values.
+# varnik-render's picture of the same values; then marks a polynomial typed into
+# the Ctrl+M dialog and compares the paint box with varnik-render --mark.
 # Usage: picturetools_e2e.sh PROGRAM RENDERER OUTPUT_DIR
 set -euo pipefail
 program=$1
@@ -66,4 +67,22 @@ if [[ "$differing" != 0 ]]; then
     echo "FAIL: the saved picture differs from varnik-render's in $differing pixels; see $out/{saved,expected,diff}.png"
     exit 1
 fi
-echo "PASS: the read-out shows over a number and goes off the picture; Ctrl+S saved varnik-render's picture"
+
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+m
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Polynom markieren$' | head -n 1)
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 'k^2+k+41'
+xdotool key Return
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y
+import -window root "$out/screen-marked.png"
+convert "$out/screen-marked.png" -crop "684x643+$X+$Y" +repage "$out/paintbox-marked.png"
+"$renderer" --mark 'k^2+k+41' --size 684x643 --output "$out/expected-marked.png"
+differing=$(compare -metric AE "$out/paintbox-marked.png" "$out/expected-marked.png" "$out/diff-marked.png" 2>&1 || true)
+if [[ "$differing" != 0 ]]; then
+    echo "FAIL: the marked paint box differs from varnik-render --mark in $differing pixels; see $out/*-marked.png"
+    exit 1
+fi
+echo "PASS: the read-out shows over a number and goes off the picture; Ctrl+S saved varnik-render's picture;"
+echo "      Ctrl+M marked the polynomial as varnik-render --mark does"

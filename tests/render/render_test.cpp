@@ -85,13 +85,13 @@ std::string ReadFile(const fs::path& path)
 
 // The PNG holds exactly the core's picture for the same values and size.
 void ExpectPictureOf(const fs::path& file, const std::string& spacing, const std::string& length, bool archimedean,
-    int width, int height)
+    int width, int height, const Marking* marking = nullptr)
 {
     QImage image(QString::fromStdString(file.string()));
     ASSERT_FALSE(image.isNull()) << file;
     image = image.convertToFormat(QImage::Format_RGB32);
     SpiralValues values;
-    const TBitmap expected = Redraw(values, spacing, length, archimedean, width, height);
+    const TBitmap expected = Redraw(values, spacing, length, archimedean, width, height, marking);
     ASSERT_EQ(image.width(), width);
     ASSERT_EQ(image.height(), height);
     for (int y = 0; y < height; ++y) {
@@ -126,6 +126,20 @@ TEST_F(RenderTest, AcceptsValuesBeyondTheWindowsRanges)
         = RunRenderer({"--spacing", "1", "--length", "10000", "--size", "123x45", "--output", out.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectPictureOf(out, "1", "10000", false, 123, 45);
+}
+
+TEST_F(RenderTest, MarksAsTheCoreDoes)
+{
+    const fs::path out = dir_ / "marked.png";
+    const Marking euler = Marking::Polynomial({1, 1, 41});
+    RunResult run = RunRenderer({"--mark", "k^2 + k + 41", "--spacing", "3", "--size", "211x199", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "3", "360", false, 211, 199, &euler);
+
+    const Marking line = Marking::Line(41, LineDirection::Falling);
+    run = RunRenderer({"--mark-line", "41,falling", "--archimedean", "--size", "211x199", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "2", "360", true, 211, 199, &line);
 }
 
 TEST_F(RenderTest, HelpNamesTheLimits)
@@ -188,6 +202,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"StrayArgument", {"extra", "--output", "OUT"}, 2, "unexpected argument 'extra'"},
         {"NoOutput", {"--spacing", "3"}, 2, "no output file"},
         {"RepeatedOption", {"--spacing", "3", "--spacing", "4", "--output", "OUT"}, 2, "each option may be given once"},
+        {"MarkNotAPolynomial", {"--mark", "k^3", "--output", "OUT"}, 2, "--mark 'k^3': Nur Quadrate"},
+        {"MarkEmptyTerm", {"--mark", "k^2 +", "--output", "OUT"}, 2, "Nach „+“ fehlt ein Glied (Zeichen 6)"},
+        {"MarkLineNoDirection", {"--mark-line", "41", "--output", "OUT"}, 2, "not of the form NUMBER,DIRECTION"},
+        {"MarkLineBadDirection", {"--mark-line", "41,up", "--output", "OUT"}, 2, "direction 'up' is not horizontal"},
+        {"MarkLineBadNumber", {"--mark-line", "0,rising", "--output", "OUT"}, 2, "'0' is not a number from 1"},
+        {"TwoMarkings", {"--mark", "k", "--mark-line", "2,vertical", "--output", "OUT"}, 2, "one marking at a time"},
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
     }),
