@@ -80,6 +80,14 @@ void NumberReadout::refresh()
     }
 }
 
+void NumberReadout::dismiss()
+{
+    rest_.stop();
+    pointer_.reset();
+    shown_.reset();
+    hide();
+}
+
 bool NumberReadout::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == box_) {
@@ -95,10 +103,7 @@ bool NumberReadout::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Leave:
         case QEvent::Hide:
-            rest_.stop();
-            pointer_.reset();
-            shown_.reset();
-            hide();
+            dismiss();
             break;
         default:
             break;

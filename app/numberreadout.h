@@ -38,6 +38,9 @@ public:
     // how many of the marked numbers in the picture are prime.
     void setMarking(const std::optional<varnik::Marking>& marking);
 
+    // Hides the read-out until the pointer moves again, e.g. while a menu is open.
+    void dismiss();
+
     // The number under the pointer as last shown, if any.
     std::optional<varnik::NumberAtPixel> shownNumber() const { return shown_; }
 

@@ -12,13 +12,11 @@ PolynomialDialog::PolynomialDialog(QWidget* parent, const QString& text)
 {
     setObjectName(QStringLiteral("PolynomialDialog"));
     setWindowTitle(QStringLiteral("Polynom markieren"));
-    auto* prompt = new QLabel(QStringLiteral("Die Werte für k = 0, 1, 2, … werden rot markiert, etwa von k² + k + 41:"), this);
-    prompt->setWordWrap(true);
+    auto* prompt = new QLabel(QStringLiteral("Polynom in k, etwa k² + k + 41 oder 4k^2 - 2k + 41:"), this);
     field_->setObjectName(QStringLiteral("PolynomialField"));
     field_->setPlaceholderText(QStringLiteral("k² + k + 41"));
     field_->selectAll();
     message_->setObjectName(QStringLiteral("PolynomialMessage"));
-    message_->setWordWrap(true);
     QPalette warning = message_->palette();
     warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
     message_->setPalette(warning);
@@ -33,7 +31,7 @@ PolynomialDialog::PolynomialDialog(QWidget* parent, const QString& text)
     layout->addWidget(field_);
     layout->addWidget(message_);
     layout->addWidget(buttons);
-    setMinimumWidth(360);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // grows with the message, shrinks without it
 }
 
 void PolynomialDialog::accept()

@@ -167,6 +167,7 @@ void TForm1::ShowPictureMenu(QPoint position)
     }
     menu.addAction(MarkPolynomialAction);
     menu.addAction(ClearMarkingAction);
+    Readout->dismiss(); // not over the menu; the next move brings it back
     menu.exec(ui.PB1->mapToGlobal(position));
 }
 

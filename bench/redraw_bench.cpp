@@ -1,10 +1,12 @@
 // varnik-bench: the time of one whole redraw, from the two texts to the finished
 // buffer, for the cases that matter; beside it, for comparison in the same run,
 // the prime table alone, a white frame alone, and for the slowest cases the
-// straightforward drawing (the counter "plain_ratio": its time over the fast one's).
+// straightforward drawing (the counter "plain_ratio": its time over the fast one's);
+// and the slowest redraws again with a marking.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,7 @@ struct Case {
     std::string length;
     int width;
     int height;
+    std::optional<varnik::Marking> marking = std::nullopt;
 };
 
 // Seconds per plain redraw, over at least a second or three runs.
@@ -47,7 +50,8 @@ void BM_Redraw(benchmark::State& state, const Case& c, bool compareWithPlain)
     Clock::duration spent{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        varnik::TBitmap picture = varnik::Redraw(values, c.spacing, c.length, c.archimedean, c.width, c.height);
+        varnik::TBitmap picture = varnik::Redraw(
+            values, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
         benchmark::DoNotOptimize(picture.Pixels().data());
         spent += Clock::now() - start;
     }
@@ -92,6 +96,21 @@ void RegisterAll()
                         + spacing + "/" + length + "/" + SizeName(width, height);
                     benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, slowest)->Unit(benchmark::kMillisecond);
                 }
+            }
+        }
+    }
+    // A marking beside the same redraw without one: a grid diagonal and Euler's polynomial.
+    const std::pair<const char*, varnik::Marking> markings[] = {
+        {"marked-line", varnik::Marking::Line(41, varnik::LineDirection::Rising)},
+        {"marked-polynomial", varnik::Marking::Polynomial({1, 1, 41})},
+    };
+    for (const bool archimedean : {false, true}) {
+        for (const auto& [width, height] : sizes) {
+            for (const auto& [label, marking] : markings) {
+                const Case c{archimedean, "2", "2500", width, height, marking};
+                const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square")
+                    + "/2/2500/" + SizeName(width, height) + "/" + label;
+                benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, false)->Unit(benchmark::kMillisecond);
             }
         }
     }
