@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -13,6 +16,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Answered before Qt starts, so it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("varnik-spirale %s\n", VARNIK_VERSION);
+        return 0;
+    }
 #ifdef __GLIBC__
     // Every redraw makes a fresh picture buffer, up to 132 MB for a 4K screen at
     // scale 2. glibc would map such a block anew each time and let the kernel
@@ -26,6 +34,7 @@ int main(int argc, char* argv[])
     // shows its own caption.
     QApplication::setApplicationName(QStringLiteral("Varnik-Spirale"));
     QApplication::setDesktopFileName(QStringLiteral("varnik-spirale"));
+    QApplication::setApplicationVersion(QStringLiteral(VARNIK_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnik-spirale.png")));
     // Qt's own dialogs (the save dialog) speak German like the window, where Qt's
     // translations are installed.

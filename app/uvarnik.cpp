@@ -26,6 +26,7 @@ TForm1::TForm1(QWidget* parent)
     , CopyPictureAction(new QAction(QStringLiteral("Bild kopieren"), this))
     , MarkPolynomialAction(new QAction(QStringLiteral("Polynom markieren…"), this))
     , ClearMarkingAction(new QAction(QStringLiteral("Markierung aufheben"), this))
+    , AboutAction(new QAction(QStringLiteral("Über Varnik-Spirale"), this))
 {
     ui.setupUi(this);
     // Associated only now that every control is built: the fields already show
@@ -58,6 +59,9 @@ TForm1::TForm1(QWidget* parent)
     ClearMarkingAction->setEnabled(false); // Esc does nothing while nothing is marked
     addAction(MarkPolynomialAction);
     addAction(ClearMarkingAction);
+    AboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(AboutAction);
+    connect(AboutAction, &QAction::triggered, this, &TForm1::ShowAbout);
     connect(MarkPolynomialAction, &QAction::triggered, this, &TForm1::AskPolynomial);
     connect(ClearMarkingAction, &QAction::triggered, this, [this] { SetMarking(std::nullopt); });
     ui.PB1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -167,6 +171,8 @@ void TForm1::ShowPictureMenu(QPoint position)
     }
     menu.addAction(MarkPolynomialAction);
     menu.addAction(ClearMarkingAction);
+    menu.addSeparator();
+    menu.addAction(AboutAction);
     Readout->dismiss(); // not over the menu; the next move brings it back
     menu.exec(ui.PB1->mapToGlobal(position));
 }
@@ -178,6 +184,20 @@ void TForm1::AskPolynomial()
         PolynomialText = QString::fromStdString(varnik::FormatPolynomial(*dialog.polynomial()));
         SetMarking(varnik::Marking::Polynomial(*dialog.polynomial()));
     }
+}
+
+void TForm1::ShowAbout()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Über Varnik-Spirale"),
+        QStringLiteral("<h3>Varnik-Spirale %1</h3>"
+                       "<p>Zeigt, wie die Primzahlen fallen, wenn man die natürlichen Zahlen entlang einer "
+                       "quadratischen oder einer archimedischen Spirale auslegt.</p>"
+                       "<p>Freie Software unter der MIT-Lizenz.</p>")
+            .arg(QStringLiteral(VARNIK_VERSION)),
+        QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("AboutBox"));
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.exec();
 }
 
 void TForm1::SetMarking(std::optional<varnik::Marking> marking)

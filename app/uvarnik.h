@@ -36,6 +36,7 @@ private:
     void SavePicture();
     void ShowPictureMenu(QPoint position);
     void AskPolynomial();
+    void ShowAbout();
     // Marks these numbers (or none) and redraws at once; the marking stays
     // through every change of values, spiral and size until it is replaced.
     void SetMarking(std::optional<varnik::Marking> marking);
@@ -47,6 +48,7 @@ private:
     QAction* CopyPictureAction;
     QAction* MarkPolynomialAction;
     QAction* ClearMarkingAction;
+    QAction* AboutAction;
     std::optional<varnik::Marking> Mark;
     QString PolynomialText; // as last typed, offered again
     varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw

@@ -64,10 +64,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnik-render"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VARNIK_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG file."));
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption spacingOption(QStringLiteral("spacing"),
         QStringLiteral("Distance between neighbouring numbers (default 2)."), QStringLiteral("N"), QStringLiteral("2"));
     const QCommandLineOption lengthOption(QStringLiteral("length"),
@@ -90,6 +92,10 @@ int main(int argc, char* argv[])
 
     if (!parser.parse(QCoreApplication::arguments())) {
         return Fail(parser.errorText().toStdString(), ExitBadInput);
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("varnik-render %s\n", VARNIK_VERSION);
+        return 0;
     }
     if (parser.isSet(helpOption)) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);

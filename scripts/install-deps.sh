@@ -9,6 +9,8 @@ packages=(
     qt6-translations-l10n              # Qt's own dialogs in German
     libgtest-dev libbenchmark-dev      # GoogleTest and Google Benchmark
     xvfb xauth xdotool imagemagick     # the end-to-end test of the real window
+    dpkg-dev lintian                   # the Debian package: dpkg-shlibdeps for its dependencies, and its check
+    desktop-file-utils appstream       # validating the desktop entry and the AppStream metainfo
 )
 
 missing=()

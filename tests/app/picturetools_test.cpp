@@ -1,6 +1,6 @@
 // The window's tools beyond its controls: the number under the pointer, saving
 // the picture (Ctrl+S and the dialog), copying it from the context menu, and
-// marking a line or a polynomial.
+// marking a line or a polynomial, and the about box.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +55,7 @@ private slots:
     void markingStaysThroughChangesUntilEsc();
     void readoutOfAMarkedNumberAddsTheFormula();
     void savedPictureHasTheMarking();
+    void aboutBoxFromF1AndTheMenu();
 
 private:
     // Moves the pointer onto the paint box at point. QTest's own move lands a
@@ -396,6 +397,27 @@ void PictureToolsTest::savedPictureHasTheMarking()
     QTest::keyClick(Edit1, Qt::Key_S, Qt::ControlModifier);
     const varnik::Marking line = varnik::Marking::Line(41, varnik::LineDirection::Horizontal);
     QVERIFY(SamePicture(QImage(path), ShownCorePicture(&line), QStringLiteral("saved-marked")));
+}
+
+void PictureToolsTest::aboutBoxFromF1AndTheMenu()
+{
+    QString title;
+    QString text;
+    const auto answer = [&title, &text](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    };
+    WhenOpen<QMessageBox>(answer);
+    QTest::keyClick(Edit1, Qt::Key_F1);
+    QCOMPARE(title, QStringLiteral("Über Varnik-Spirale"));
+    QVERIFY2(text.contains(QStringLiteral("Varnik-Spirale " VARNIK_VERSION)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("MIT-Lizenz")));
+
+    title.clear();
+    WhenOpen<QMessageBox>(answer);
+    ChooseFromMenu(QPointF(10, 10), {QStringLiteral("Über Varnik-Spirale")});
+    QTRY_COMPARE(title, QStringLiteral("Über Varnik-Spirale"));
 }
 
 QTEST_MAIN(PictureToolsTest)
