@@ -7,16 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImageWriter>
-#include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "replacefile.h"
 
 QString PictureFileName(int Abstand, int Laenge, bool archimedisch)
 {
@@ -44,55 +37,6 @@ QString AskPictureFile(QWidget* parent, const QString& suggestedName)
     return dialog.selectedFiles().constFirst();
 }
 
-namespace {
-
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Writes bytes into a new temporary file beside path and renames it over path
-// once every byte is on disk, so a failure leaves an existing file as it was and
-// names the system's own reason. A symbolic link keeps pointing at the file it
-// names, which is replaced.
-QString ReplaceFile(const QString& path, const QByteArray& bytes)
-{
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const QFileInfo targetInfo(target);
-    QByteArray temporary = QFile::encodeName(
-        targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        return SystemReason(errno);
-    }
-    // The permissions an ordinary new file gets, or those of the file it replaces.
-    const mode_t mask = umask(0);
-    umask(mask);
-    struct stat existing {};
-    fchmod(fd, stat(QFile::encodeName(target).constData(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask);
-    qsizetype written = 0;
-    int error = 0;
-    while (written < bytes.size() && error == 0) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
-        if (n > 0) {
-            written += n;
-        } else if (n < 0 && errno != EINTR) {
-            error = errno;
-        }
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && std::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return SystemReason(error);
-    }
-    return {};
-}
-
-} // namespace
-
 QString WritePicture(const QImage& image, const QString& path)
 {
     // Encoded in memory first, so that a failed write reports the file's own
@@ -101,7 +45,9 @@ QString WritePicture(const QImage& image, const QString& path)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter encoder(&buffer, "png");
-    const QString failure = encoder.write(image) ? ReplaceFile(path, png) : encoder.errorString();
+    const QString failure = encoder.write(image)
+        ? QString::fromLocal8Bit(varnik::ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
+        : encoder.errorString();
     if (failure.isEmpty()) {
         return {};
     }

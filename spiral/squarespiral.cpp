@@ -26,7 +26,8 @@ void CheckSquareSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int32_t M
     const std::int64_t lastNumber = 4 * rounds * rounds + 2 * rounds + 1;
     if (lastNumber > MaxNumber) {
         throw std::invalid_argument(which + " draw the square spiral up to " + std::to_string(lastNumber)
-            + ", past the prime table's end at " + std::to_string(MaxNumber));
+            + ", past the prime table's end at " + std::to_string(MaxNumber)
+            + ": the square spiral needs a length of at least a tenth of the spacing");
     }
     // The line ends rounds * Abstand grid steps out; a disc adds Abstand + 1 pixels.
     const std::int64_t reach = 2 * rounds * spacing + spacing + 1;

@@ -3,8 +3,6 @@
 
 #include <QImage>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,50 +13,12 @@
 #include <vector>
 
 #include "redraw.h"
+#include "runrenderer.h"
 
 namespace varnik {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string errors; // what the program wrote on stderr
-};
-
-RunResult RunRenderer(const std::vector<std::string>& arguments)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDERR_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        close(pipeFds[0]);
-        std::vector<char*> argv{const_cast<char*>(VARNIK_RENDER)};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(VARNIK_RENDER, argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    RunResult result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        result.errors.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -142,6 +102,18 @@ TEST_F(RenderTest, MarksAsTheCoreDoes)
     ExpectPictureOf(out, "2", "360", true, 211, 199, &line);
 }
 
+// The smallest length and the largest spacing that --help promises draw a picture.
+TEST_F(RenderTest, KeepsThePromisesOfHelp)
+{
+    const fs::path out = dir_ / "small.png";
+    RunResult run = RunRenderer({"--length", "0", "--archimedean", "--size", "64x48", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "2", "0", true, 64, 48);
+    run = RunRenderer({"--spacing", "10000", "--length", "1000", "--size", "64x48", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, "10000", "1000", false, 64, 48);
+}
+
 TEST_F(RenderTest, HelpNamesTheLimits)
 {
     const RunResult run = RunRenderer({"--help"});
@@ -208,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"MarkLineBadDirection", {"--mark-line", "41,up", "--output", "OUT"}, 2, "direction 'up' is not horizontal"},
         {"MarkLineBadNumber", {"--mark-line", "0,rising", "--output", "OUT"}, 2, "'0' is not a number from 1"},
         {"TwoMarkings", {"--mark", "k", "--mark-line", "2,vertical", "--output", "OUT"}, 2, "one marking at a time"},
+        {"LengthBelowATenthOfSpacing", {"--spacing", "10000", "--length", "100", "--output", "OUT"}, 2,
+            "needs a length of at least a tenth of the spacing"},
+        {"OutputTakesNoOption", {"--output", "--size"}, 2, "missing value after '--output': '--size' is the next option"},
+        {"SpacingTakesNoOption", {"--spacing", "--output", "OUT"}, 2, "missing value after '--spacing'"},
+        {"SingleDashLongOption", {"-spacing", "3", "--output", "OUT"}, 2, "did you mean '--spacing'?"},
+        {"ValueWithNewline", {"--spacing", "a\nb", "--output", "OUT"}, 2, "'a\\nb' is not a valid integer value"},
+        {"ValueWithEscape", {"--size", "1\x1b[2J", "--output", "OUT"}, 2, "size '1\\x1B[2J' is not of the form"},
+        {"HugeValueIsCut", {"--spacing", std::string(100'000, '7'), "--output", "OUT"}, 2,
+            [] { // built step by step: GCC 12 warns wrongly on "'" + std::string(...)
+                std::string message = "'";
+                message.append(80, '7');
+                return message + "…' is not a valid integer value";
+            }()},
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
     }),

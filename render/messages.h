@@ -1,0 +1,16 @@
+// The renderer's messages: one line each, whatever the user typed.
+#pragma once
+
+#include <string>
+
+namespace varnik {
+
+// A value as it may stand in a message: control characters escaped (a newline
+// as \n, others as \xHH) and cut to maxLength characters with "…" after it.
+std::string ShownValue(const std::string& value, std::size_t maxLength = 80);
+
+// message on one line: control characters escaped, and every quoted value in
+// it ('...') cut as ShownValue cuts it. For messages that quote what the user typed.
+std::string OneLine(const std::string& message);
+
+} // namespace varnik

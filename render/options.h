@@ -1,0 +1,42 @@
+// The renderer's command line: what to draw and where to write it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "marking.h"
+
+namespace varnik {
+
+// Thrown for a command line the renderer refuses; the message is one line.
+struct BadInput : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+struct RenderOptions {
+    bool help = false;    // print HelpText() and stop
+    bool version = false; // print the version and stop
+    std::string spacing = "2";
+    std::string length = "360";
+    bool archimedean = false;
+    int width = 684;
+    int height = 643;
+    std::optional<Marking> marking;
+    std::string output; // "-" for standard output
+};
+
+// Reads the arguments (the program's name first). Throws BadInput for an unknown
+// option (with a hint at --name for -name), an option without its value (also
+// when the next option stands where the value should), a repeated option, a
+// stray argument, no --output, a malformed size or marking. The values of
+// spacing and length are checked by the redraw.
+RenderOptions ParseRenderOptions(const QStringList& arguments);
+
+// --help: the options and the limits of their values.
+QString HelpText();
+
+} // namespace varnik

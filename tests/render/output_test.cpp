@@ -1,0 +1,218 @@
+// varnik-render's output paths, run as the real program: what it writes into,
+// what it replaces, what it refuses, and what is left on disk afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <string>
+
+#include "runrenderer.h"
+
+namespace varnik {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+std::vector<std::string> Entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A small file system of its own, mounted where root may mount; the full-disk
+// and read-only cases need one.
+bool MountSmallFileSystem(const fs::path& where, const char* options)
+{
+    fs::create_directories(where);
+    return geteuid() == 0 && mount("tmpfs", where.c_str(), "tmpfs", 0, options) == 0;
+}
+
+struct OutputCase {
+    const char* name;
+    // Makes what the output path names; returns the path, or "" to skip with the reason in skip.
+    std::function<std::string(const fs::path& dir, std::string& skip)> prepare;
+    int status;
+    std::string message; // a part of the one stderr line; "" for none
+    // What must hold afterwards; the program's standard output was read into out.
+    std::function<void(const fs::path& dir, const std::string& out)> check;
+    bool readStdout = false;
+};
+
+class RenderOutput : public ::testing::TestWithParam<OutputCase> {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("varnik-output-test-" + std::to_string(getpid()) + "-" + GetParam().name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        umount2((dir_ / "small").c_str(), MNT_DETACH);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_P(RenderOutput, WritesWhereItShouldAndHarmsNothing)
+{
+    const OutputCase& c = GetParam();
+    std::string skip;
+    const std::string output = c.prepare(dir_, skip);
+    if (output.empty()) {
+        GTEST_SKIP() << skip;
+    }
+    // Standard output goes into a FIFO that a reader empties, as a pipe would.
+    const fs::path stdoutFifo = dir_ / "stdout.fifo";
+    mkfifo(stdoutFifo.c_str(), 0600);
+    std::future<std::string> piped = std::async(std::launch::async, [&] { return ReadAll(stdoutFifo); });
+    const RunResult run = RunRenderer({"--size", "64x48", "--output", output}, stdoutFifo.string());
+    const std::string out = piped.get();
+    fs::remove(stdoutFifo);
+
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    if (c.message.empty()) {
+        EXPECT_EQ(run.errors, "");
+    } else {
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_EQ(run.errors.find("libpng"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(IsPng(out), c.readStdout) << out.size() << " bytes on standard output";
+    c.check(dir_, out);
+}
+
+// The reader of the FIFO case, started before the program writes into the FIFO.
+std::future<std::string>& FifoReader()
+{
+    static std::future<std::string> reader;
+    return reader;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
+    ::testing::ValuesIn(std::vector<OutputCase>{
+        {"RegularFile",
+            [](const fs::path& dir, std::string&) {
+                std::ofstream(dir / "p.png") << "old";
+                return (dir / "p.png").string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_TRUE(IsPng(ReadAll(dir / "p.png")));
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"p.png"});
+            }},
+        {"SymlinkToRegularFile",
+            [](const fs::path& dir, std::string&) {
+                std::ofstream(dir / "target.png") << "old";
+                fs::create_symlink("target.png", dir / "link.png");
+                return (dir / "link.png").string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+                EXPECT_TRUE(IsPng(ReadAll(dir / "target.png")));
+                EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.png", "target.png"}));
+            }},
+        {"DeviceNode",
+            [](const fs::path& dir, std::string& skip) {
+                if (geteuid() != 0 || mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                    skip = "making a device node needs root";
+                    return std::string();
+                }
+                return (dir / "null").string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_TRUE(fs::is_character_file(dir / "null")) << "the device node was replaced";
+            }},
+        {"Fifo",
+            [](const fs::path& dir, std::string&) {
+                mkfifo((dir / "fifo").c_str(), 0600);
+                FifoReader() = std::async(std::launch::async, [dir] { return ReadAll(dir / "fifo"); });
+                return (dir / "fifo").string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_TRUE(IsPng(FifoReader().get()));
+                EXPECT_TRUE(fs::is_fifo(dir / "fifo")) << "the FIFO was replaced";
+            }},
+        {"DashIntoAPipe", [](const fs::path&, std::string&) { return std::string("-"); }, 0, "",
+            [](const fs::path& dir, const std::string&) { EXPECT_EQ(Entries(dir), std::vector<std::string>{}); },
+            true},
+        {"DevStdoutIntoAPipe", [](const fs::path&, std::string&) { return std::string("/dev/stdout"); }, 0, "",
+            [](const fs::path&, const std::string&) {}, true},
+        {"DevFull", [](const fs::path&, std::string&) { return std::string("/dev/full"); }, 1,
+            "cannot write /dev/full: No space left on device",
+            [](const fs::path&, const std::string&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }},
+        {"FullFileSystem",
+            [](const fs::path& dir, std::string& skip) {
+                if (!MountSmallFileSystem(dir / "small", "size=16k")) {
+                    skip = "mounting a small file system needs root";
+                    return std::string();
+                }
+                std::ofstream(dir / "small" / "p.png") << "old";
+                std::ofstream filler(dir / "small" / "filler");
+                const std::string block(4096, 'x');
+                while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+                }
+                return (dir / "small" / "p.png").string();
+            },
+            1, "p.png: No space left on device",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(ReadAll(dir / "small" / "p.png"), "old");
+                EXPECT_EQ(Entries(dir / "small"), (std::vector<std::string>{"filler", "p.png"}));
+            }},
+        {"ReadOnlyFolder",
+            [](const fs::path& dir, std::string&) {
+                const fs::path folder = dir / "small";
+                if (MountSmallFileSystem(folder, "size=64k")) {
+                    std::ofstream(folder / "p.png") << "old";
+                    mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k");
+                } else {
+                    std::ofstream(folder / "p.png") << "old";
+                    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+                }
+                return (folder / "p.png").string();
+            },
+            1, "p.png: ",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(ReadAll(dir / "small" / "p.png"), "old");
+                EXPECT_EQ(Entries(dir / "small"), std::vector<std::string>{"p.png"});
+                std::error_code readOnlyMount; // a mounted one keeps its mode
+                fs::permissions(dir / "small", fs::perms::owner_all, readOnlyMount);
+            }},
+        {"Folder",
+            [](const fs::path& dir, std::string&) {
+                fs::create_directory(dir / "sub");
+                return (dir / "sub").string();
+            },
+            1, "sub: Is a directory",
+            [](const fs::path& dir, const std::string&) { EXPECT_TRUE(fs::is_directory(dir / "sub")); }},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace varnik

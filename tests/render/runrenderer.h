@@ -1,0 +1,53 @@
+// Runs varnik-render as a user would, with its standard error captured.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace varnik {
+
+struct RunResult {
+    int status = -1;
+    std::string errors; // what the program wrote on stderr
+};
+
+// Standard output goes to stdoutPath (a file, a FIFO, /dev/null).
+inline RunResult RunRenderer(const std::vector<std::string>& arguments, const std::string& stdoutPath = "/dev/null")
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        close(pipeFds[0]);
+        std::vector<char*> argv{const_cast<char*>(VARNIK_RENDER)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(VARNIK_RENDER, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    RunResult result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        result.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+} // namespace varnik
