@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -92,7 +93,14 @@ void DrawArchimedeanSpiral(RedrawState& state)
     if (!state.Buffer.HasImage()) {
         return;
     }
-    const auto pixelOf = [&](double Phi) { return AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY); };
+    // Pixels are worked out in the picture's rows and then moved into the buffer's:
+    // the rounding of a place depends on the centre, so a band of a picture must
+    // not move the centre instead.
+    const auto pixelOf = [&](double Phi) {
+        TPoint p = AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY);
+        p.y -= state.Top;
+        return p;
+    };
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     const double half = state.Abstand * 0.5; // pixels of radius per radian
 
@@ -102,8 +110,10 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // stays at least cos 0.11 times the nearer one's radius from the centre, less
     // a pixel for the rounding of its ends and the line's own. Numbers and curve
     // points beyond are left out; their order keeps every later one beyond too.
+    const std::int64_t firstRow = std::int64_t{state.Top} - state.CenterY; // the buffer's rows about the centre
+    const std::int64_t lastRow = firstRow + state.Buffer.Height() - 1;
     const double corner = std::hypot(std::max(state.CenterX, state.Buffer.Width() - 1 - state.CenterX),
-        std::max(state.CenterY, state.Buffer.Height() - 1 - state.CenterY));
+        static_cast<double>(std::max(std::llabs(firstRow), std::llabs(lastRow))));
     const double cosChord = std::cos(0.11);
     const double markReach = corner + DotRadius + 2;
     const double curveReach = (corner + 2) / cosChord;
@@ -114,7 +124,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // the numbers' angles are worked out below: a curve point that a number's
     // angle has passed lies before PhiMax, and drawing it fills the waits of that
     // chain, whose every step needs the one before.
-    canvas.MoveTo(state.CenterX, state.CenterY);
+    canvas.MoveTo(state.CenterX, state.CenterY - state.Top);
     canvas.Pen.Style = psSolid;
     double curveAngle = 0;
     bool curveDone = false;
@@ -147,11 +157,12 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (Phi > lastAngle) {
             break;
         }
-        if (state.IsPrime[static_cast<std::size_t>(i)]) {
+        const bool prime = IsPrimeNumber(state, i);
+        if (prime) {
             primeAngles.push_back(Phi);
         }
         if (nextMark != state.Marked.end() && *nextMark == i) {
-            markAngles.push_back({Phi, state.IsPrime[static_cast<std::size_t>(i)] != 0});
+            markAngles.push_back({Phi, prime});
             ++nextMark;
         }
         traceCurveUpTo(Phi);

@@ -56,6 +56,23 @@ void CreateBuffer(RedrawState& state, int width, int height)
     state.Buffer.Canvas.Brush.Color = clBlue;
 }
 
+void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, int width, int height)
+{
+    state.Marked.clear();
+    if (marking != nullptr) {
+        const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
+        state.Marked = MarkedNumbers(*marking, picture.FirstNumber, LastVisibleNumber(picture));
+    }
+}
+
+void CreateBand(RedrawState& state, int pictureWidth, int pictureHeight, int top, int bandHeight)
+{
+    state.Buffer = TBitmap(); // a fresh white image even when the last band had the same size
+    CreateBuffer(state, pictureWidth, bandHeight);
+    state.CenterY = pictureHeight / 2;
+    state.Top = top;
+}
+
 void DrawSpiral(RedrawState& state, bool archimedisch)
 {
     if (archimedisch) {
@@ -72,10 +89,7 @@ TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_v
     ReadValues(state, values, spacingText, lengthText, archimedisch);
     FillPrimeTable(state.IsPrime, state.MaxNumber);
     CreateBuffer(state, width, height);
-    if (marking != nullptr) {
-        const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
-        state.Marked = MarkedNumbers(*marking, picture.FirstNumber, LastVisibleNumber(picture));
-    }
+    MarkNumbers(state, marking, archimedisch, width, height);
     DrawSpiral(state, archimedisch);
     return std::move(state.Buffer);
 }

@@ -44,6 +44,15 @@ void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spaci
 // the centre; sets the pen to silver and the brush to blue.
 void CreateBuffer(RedrawState& state, int width, int height);
 
+// Sets state.Marked to the marked numbers that can be seen in a picture of this
+// size: none without a marking.
+void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, int width, int height);
+
+// Makes state.Buffer a white band of a picture of pictureWidth x pictureHeight:
+// its rows top to top + bandHeight - 1. Drawn by DrawSpiral, the band holds exactly
+// those rows of the whole picture.
+void CreateBand(RedrawState& state, int pictureWidth, int pictureHeight, int top, int bandHeight);
+
 // Draws the chosen spiral into state.Buffer.
 void DrawSpiral(RedrawState& state, bool archimedisch);
 

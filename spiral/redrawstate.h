@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "primebits.h"
 #include "primetable.h"
 
 namespace varnik {
@@ -24,10 +25,21 @@ struct RedrawState {
     TPrimeTable IsPrime;
     TBitmap Buffer;
     std::int32_t CenterX = 0; // Buffer.Width() div 2
-    std::int32_t CenterY = 0; // Buffer.Height() div 2
+    std::int32_t CenterY = 0; // the picture's height div 2, in the picture's rows
+    // The picture row that the buffer's first row shows: 0 when the buffer is the
+    // whole picture, more when it is a band of a larger one.
+    std::int32_t Top = 0;
+    // When set, primality comes from this compact table instead of IsPrime.
+    const TPrimeBits* PrimeBits = nullptr;
     // Numbers marked in red over the finished picture, in increasing order; empty
     // when nothing is marked, and then the picture is exactly as without marking.
     std::vector<std::int64_t> Marked;
 };
+
+// Whether n is prime, by the table the redraw has.
+inline bool IsPrimeNumber(const RedrawState& state, std::int64_t n)
+{
+    return state.PrimeBits != nullptr ? (*state.PrimeBits)[n] : state.IsPrime[static_cast<std::size_t>(n)] != 0;
+}
 
 } // namespace varnik

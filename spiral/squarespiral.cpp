@@ -71,7 +71,7 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
     TCanvas& canvas = state.Buffer.Canvas;
     const std::int64_t A = state.Abstand;
     const std::int64_t cx = state.CenterX;
-    const std::int64_t cy = state.CenterY;
+    const std::int64_t cy = state.CenterY - state.Top; // in the buffer's rows; all integer, so a band is exact
     const std::int64_t width = state.Buffer.Width();
     const std::int64_t height = state.Buffer.Height();
     const std::int64_t twoA = 2 * A;
@@ -116,10 +116,10 @@ void DrawSquareMarks(RedrawState& state)
     for (const std::int64_t n : state.Marked) {
         const GridPoint g = SquareGridPoint(n);
         const std::int64_t x = state.CenterX + 2 * A * g.x;
-        const std::int64_t y = state.CenterY - 2 * A * g.y;
+        const std::int64_t y = state.CenterY - state.Top - 2 * A * g.y;
         if (x + A >= 0 && x - A < state.Buffer.Width() && y + A >= 0 && y - A < state.Buffer.Height()) {
             DrawMark(canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand,
-                state.IsPrime[static_cast<std::size_t>(n)] != 0);
+                IsPrimeNumber(state, n));
         }
     }
 }
@@ -145,7 +145,7 @@ void DrawSquareSpiral(RedrawState& state)
     std::int64_t gy = 0;
     std::int64_t Number = 1; // the last number placed
     const auto PlotNext = [&](std::int64_t number, std::int64_t cx, std::int64_t cy) {
-        if (state.IsPrime[static_cast<std::size_t>(number)]) {
+        if (IsPrimeNumber(state, number)) {
             canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand),
                 static_cast<int>(cx + Abstand + 1), static_cast<int>(cy + Abstand + 1));
         }
@@ -153,7 +153,7 @@ void DrawSquareSpiral(RedrawState& state)
     const auto PlotLeg = [&](std::int64_t count, std::int64_t dx, std::int64_t dy) {
         // Step s (1 to count) lies at the pixel (CenterX + 2 (gx + s dx), CenterY - 2 (gy + s dy)).
         const std::int64_t px = state.CenterX + 2 * gx;
-        const std::int64_t py = state.CenterY - 2 * gy;
+        const std::int64_t py = state.CenterY - state.Top - 2 * gy;
         // A leg runs along one axis; on the other its discs must reach the bitmap at all.
         const bool horizontal = dx != 0;
         const std::int64_t across = horizontal ? py : px;

@@ -1,0 +1,85 @@
+// The compact prime table: one bit per odd number.
+#include "primebits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace varnik {
+
+namespace {
+
+// Each piece covers this many odd numbers: its bytes fit in the cache while it is
+// sieved, and it fills whole 64-bit words.
+constexpr std::int64_t PieceOdds = std::int64_t{1} << 18;
+
+} // namespace
+
+TPrimeBits::TPrimeBits(std::int64_t maxNumber, int threads) : maxNumber_(std::max<std::int64_t>(maxNumber, 0))
+{
+    const std::int64_t odds = maxNumber_ / 2 + 1; // odd numbers 1, 3, ..., up to maxNumber and one beyond
+    bits_.assign(static_cast<std::size_t>((odds + 63) / 64), 0);
+
+    // The odd primes up to the square root, by a plain sieve.
+    const auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(maxNumber_))) + 1;
+    std::vector<std::uint8_t> small(static_cast<std::size_t>(root + 1), 1);
+    std::vector<std::int64_t> basePrimes;
+    for (std::int64_t p = 3; p <= root; p += 2) {
+        if (small[static_cast<std::size_t>(p)] != 0) {
+            basePrimes.push_back(p);
+            for (std::int64_t q = p * p; q <= root; q += 2 * p) {
+                small[static_cast<std::size_t>(q)] = 0;
+            }
+        }
+    }
+
+    // Piece by piece: a byte per odd number 2i + 1, i in [first, first + PieceOdds),
+    // crossed out from p^2 in steps of 2p, then packed into the piece's own words.
+    const std::int64_t pieces = (odds + PieceOdds - 1) / PieceOdds;
+    const auto sievePieces = [&](int worker) {
+        std::vector<std::uint8_t> prime(static_cast<std::size_t>(PieceOdds));
+        for (std::int64_t piece = worker; piece < pieces; piece += threads) {
+            const std::int64_t first = piece * PieceOdds;
+            const std::int64_t count = std::min(PieceOdds, odds - first);
+            std::fill_n(prime.begin(), count, 1);
+            for (const std::int64_t p : basePrimes) {
+                const std::int64_t square = p * p;
+                if (square / 2 >= first + count) {
+                    break;
+                }
+                // The first odd multiple of p from p^2 on whose index is in the piece.
+                std::int64_t i = square / 2;
+                if (i < first) {
+                    const std::int64_t start = 2 * first + 1;                   // the piece's first number
+                    std::int64_t multiple = (start + p - 1) / p * p;           // the first multiple >= start
+                    multiple += (multiple % 2 == 0) ? p : 0;                   // made odd
+                    i = multiple / 2;
+                }
+                for (; i < first + count; i += p) {
+                    prime[static_cast<std::size_t>(i - first)] = 0;
+                }
+            }
+            if (first == 0) {
+                prime[0] = 0; // 1 is not prime
+            }
+            for (std::int64_t j = 0; j < count; ++j) {
+                if (prime[static_cast<std::size_t>(j)] != 0 && 2 * (first + j) + 1 <= maxNumber_) {
+                    const auto index = static_cast<std::uint64_t>(first + j);
+                    bits_[index >> 6] |= std::uint64_t{1} << (index & 63);
+                }
+            }
+        }
+    };
+    // Pieces are multiples of 64 odd numbers, so no two workers share a word.
+    threads = std::max(1, threads);
+    std::vector<std::thread> workers;
+    for (int worker = 1; worker < threads; ++worker) {
+        workers.emplace_back(sievePieces, worker);
+    }
+    sievePieces(0);
+    for (std::thread& w : workers) {
+        w.join();
+    }
+}
+
+} // namespace varnik

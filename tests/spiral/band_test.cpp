@@ -1,0 +1,107 @@
+// A picture drawn band by band is the whole picture, row for row: both spirals,
+// bands cutting through discs and lines, band edges on the centre row, sizes of
+// 1 and odd sizes, bands of one row, with a marking, and with the compact prime table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "marking.h"
+#include "picturecompare.h"
+#include "primebits.h"
+#include "primes.h"
+#include "redraw.h"
+
+namespace varnik {
+namespace {
+
+struct BandCase {
+    const char* name;
+    bool archimedean;
+    int Abstand;
+    int Laenge;
+    int width;
+    int height;
+    int bandHeight;
+    bool compactTable;
+    std::optional<Marking> marking = std::nullopt;
+};
+
+TBitmap DrawnInBands(const BandCase& c)
+{
+    RedrawState state;
+    SpiralValues values;
+    ReadValues(state, values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean);
+    std::optional<TPrimeBits> bits;
+    if (c.compactTable) {
+        bits.emplace(state.MaxNumber, 3);
+        state.PrimeBits = &*bits;
+    } else {
+        FillPrimeTable(state.IsPrime, state.MaxNumber);
+    }
+    MarkNumbers(state, c.marking ? &*c.marking : nullptr, c.archimedean, c.width, c.height);
+    TBitmap whole = test::WhiteBitmap(c.width, c.height);
+    for (int top = 0; top < c.height; top += c.bandHeight) {
+        const int rows = std::min(c.bandHeight, c.height - top);
+        CreateBand(state, c.width, c.height, top, rows);
+        DrawSpiral(state, c.archimedean);
+        for (int row = 0; row < rows; ++row) {
+            const TColor* band = state.Buffer.ScanLine(row);
+            std::copy(band, band + c.width, whole.ScanLine(top + row));
+        }
+    }
+    return whole;
+}
+
+class Bands : public ::testing::TestWithParam<BandCase> { };
+
+TEST_P(Bands, AreTheRowsOfTheWholePicture)
+{
+    const BandCase& c = GetParam();
+    SpiralValues values;
+    const TBitmap whole = Redraw(values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean, c.width,
+        c.height, c.marking ? &*c.marking : nullptr);
+    EXPECT_TRUE(test::SamePicture(DrawnInBands(c), whole, std::string("bands-") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Bands,
+    ::testing::ValuesIn(std::vector<BandCase>{
+        // 643 rows, centre row 321: bands of 107 end at 321 and 642, so an edge lies on the centre row.
+        {"SquareEdgeOnCentreRow", false, 2, 360, 684, 643, 107, false},
+        {"ArchimedeanEdgeOnCentreRow", true, 2, 360, 684, 643, 107, false},
+        {"SquareRowByRow", false, 7, 990, 301, 257, 1, false},
+        {"ArchimedeanRowByRow", true, 7, 990, 301, 257, 1, false},
+        {"ArchimedeanBandsThroughDiscs", true, 19, 2500, 513, 499, 5, false},
+        {"SquareBandsThroughDiscs", false, 20, 2500, 513, 499, 13, false},
+        {"SquareOnePixel", false, 2, 360, 1, 1, 1, false},
+        {"ArchimedeanOneColumn", true, 3, 360, 1, 77, 4, false},
+        {"ArchimedeanOneRow", true, 3, 360, 911, 1, 1, false},
+        {"SquareCompactTable", false, 1, 5000, 777, 555, 100, true},
+        {"ArchimedeanCompactTable", true, 2, 2500, 1001, 1001, 250, true},
+        {"ArchimedeanMarkedInBands", true, 4, 1000, 400, 300, 9, true, Marking::Polynomial({1, 1, 41})},
+        {"SquareMarkedInBands", false, 3, 1000, 400, 300, 9, true, Marking::Line(41, LineDirection::Falling)},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PrimeBits, ExactlyThePrimesForAnyCountOfThreads)
+{
+    for (const std::int64_t max : {0, 1, 2, 3, 127, 128, 129, 600'000}) {
+        for (const int threads : {1, 3}) {
+            const TPrimeBits bits(max, threads);
+            for (std::int64_t n = 0; n <= max; ++n) {
+                ASSERT_EQ(bits[n], test::IsPrimeByTrialDivision(n)) << n << " of " << max << ", " << threads << " threads";
+            }
+        }
+    }
+    // pi(10^7) = 664579, counted with the pieces' edges far behind.
+    const TPrimeBits large(10'000'000, 2);
+    std::int64_t count = 0;
+    for (std::int64_t n = 0; n <= 10'000'000; ++n) {
+        count += large[n];
+    }
+    EXPECT_EQ(count, 664'579);
+}
+
+} // namespace
+} // namespace varnik
