@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archimedeanbands.h"
 #include "marking.h"
 #include "redraw.h"
 
@@ -87,10 +88,21 @@ void CheckArchimedeanSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int3
     }
 }
 
+double LastVisibleAngle(std::int32_t Abstand, double corner)
+{
+    const double markReach = corner + DotRadiusFor(Abstand) + 2;
+    const double curveReach = (corner + 2) / std::cos(0.11);
+    return std::max(markReach, curveReach) / (Abstand * 0.5) + 0.2;
+}
+
 void DrawArchimedeanSpiral(RedrawState& state)
 {
     TCanvas& canvas = state.Buffer.Canvas;
     if (!state.Buffer.HasImage()) {
+        return;
+    }
+    if (state.Chains != nullptr) {
+        DrawArchimedeanBand(state);
         return;
     }
     // Pixels are worked out in the picture's rows and then moved into the buffer's:
@@ -115,9 +127,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
     const double corner = std::hypot(std::max(state.CenterX, state.Buffer.Width() - 1 - state.CenterX),
         static_cast<double>(std::max(std::llabs(firstRow), std::llabs(lastRow))));
     const double cosChord = std::cos(0.11);
-    const double markReach = corner + DotRadius + 2;
-    const double curveReach = (corner + 2) / cosChord;
-    const double lastAngle = std::max(markReach, curveReach) / half + 0.2;
+    const double lastAngle = LastVisibleAngle(state.Abstand, corner);
 
     // The silver curve, from the centre in steps of 0.1 radian up to PhiMax; its
     // first line goes to the centre itself and draws nothing. It is traced while
@@ -146,7 +156,8 @@ void DrawArchimedeanSpiral(RedrawState& state)
         bool prime;
     };
     std::vector<MarkAngle> markAngles; // of the marked numbers, met in the same walk
-    auto nextMark = std::lower_bound(state.Marked.begin(), state.Marked.end(), 2);
+    const std::vector<std::int64_t>& marked = MarkedOf(state);
+    auto nextMark = std::lower_bound(marked.begin(), marked.end(), 2);
     double Phi = FirstNumberAngle;
     double PhiMax = std::numeric_limits<double>::infinity();
     for (std::int64_t i = 2;; ++i) {
@@ -161,7 +172,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (prime) {
             primeAngles.push_back(Phi);
         }
-        if (nextMark != state.Marked.end() && *nextMark == i) {
+        if (nextMark != marked.end() && *nextMark == i) {
             markAngles.push_back({Phi, prime});
             ++nextMark;
         }

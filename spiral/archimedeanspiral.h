@@ -27,6 +27,10 @@ TPoint AnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::i
 // Radius of the marks: Abstand, but at most 8 pixels.
 std::int32_t DotRadiusFor(std::int32_t Abstand);
 
+// Beyond this angle no number's disc and no curve line comes within corner
+// pixels of the centre, with the rounding of their pixels.
+double LastVisibleAngle(std::int32_t Abstand, double corner);
+
 // Throws std::invalid_argument, naming the values and the limit, when the spiral
 // could reach farther than MaxReach pixels from the centre. Abstand must be at least 1.
 void CheckArchimedeanSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int32_t MaxNumber);

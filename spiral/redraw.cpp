@@ -58,10 +58,11 @@ void CreateBuffer(RedrawState& state, int width, int height)
 
 void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, int width, int height)
 {
-    state.Marked.clear();
+    state.Marked.reset();
     if (marking != nullptr) {
         const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
-        state.Marked = MarkedNumbers(*marking, picture.FirstNumber, LastVisibleNumber(picture));
+        state.Marked = std::make_shared<const std::vector<std::int64_t>>(
+            MarkedNumbers(*marking, picture.FirstNumber, LastVisibleNumber(picture)));
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bitmap.h"
@@ -31,10 +32,21 @@ struct RedrawState {
     std::int32_t Top = 0;
     // When set, primality comes from this compact table instead of IsPrime.
     const TPrimeBits* PrimeBits = nullptr;
-    // Numbers marked in red over the finished picture, in increasing order; empty
+    // Numbers marked in red over the finished picture, in increasing order; none
     // when nothing is marked, and then the picture is exactly as without marking.
-    std::vector<std::int64_t> Marked;
+    // Shared, so that the bands of one picture drawn side by side need no copies.
+    std::shared_ptr<const std::vector<std::int64_t>> Marked;
+    // When set, the Archimedean spiral starts its walks along the chains of angles
+    // from these, kept for the whole picture, instead of from the centre.
+    const struct ArchimedeanChains* Chains = nullptr;
 };
+
+// The marked numbers, none when nothing is marked.
+inline const std::vector<std::int64_t>& MarkedOf(const RedrawState& state)
+{
+    static const std::vector<std::int64_t> none;
+    return state.Marked ? *state.Marked : none;
+}
 
 // Whether n is prime, by the table the redraw has.
 inline bool IsPrimeNumber(const RedrawState& state, std::int64_t n)

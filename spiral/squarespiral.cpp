@@ -113,7 +113,7 @@ void DrawSquareMarks(RedrawState& state)
     TCanvas& canvas = state.Buffer.Canvas;
     canvas.Brush.Color = clRed;
     const std::int64_t A = state.Abstand;
-    for (const std::int64_t n : state.Marked) {
+    for (const std::int64_t n : MarkedOf(state)) {
         const GridPoint g = SquareGridPoint(n);
         const std::int64_t x = state.CenterX + 2 * A * g.x;
         const std::int64_t y = state.CenterY - state.Top - 2 * A * g.y;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "archimedeanbands.h"
 #include "marking.h"
 #include "picturecompare.h"
 #include "primebits.h"
@@ -26,6 +27,7 @@ struct BandCase {
     int bandHeight;
     bool compactTable;
     std::optional<Marking> marking = std::nullopt;
+    bool chains = false; // the Archimedean walks start from checkpoints kept for the whole picture
 };
 
 TBitmap DrawnInBands(const BandCase& c)
@@ -41,6 +43,10 @@ TBitmap DrawnInBands(const BandCase& c)
         FillPrimeTable(state.IsPrime, state.MaxNumber);
     }
     MarkNumbers(state, c.marking ? &*c.marking : nullptr, c.archimedean, c.width, c.height);
+    const ArchimedeanChains chains = WalkArchimedeanChains(state.Abstand, state.MaxNumber, c.width, c.height);
+    if (c.chains) {
+        state.Chains = &chains;
+    }
     TBitmap whole = test::WhiteBitmap(c.width, c.height);
     for (int top = 0; top < c.height; top += c.bandHeight) {
         const int rows = std::min(c.bandHeight, c.height - top);
@@ -81,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Bands,
         {"ArchimedeanCompactTable", true, 2, 2500, 1001, 1001, 250, true},
         {"ArchimedeanMarkedInBands", true, 4, 1000, 400, 300, 9, true, Marking::Polynomial({1, 1, 41})},
         {"SquareMarkedInBands", false, 3, 1000, 400, 300, 9, true, Marking::Line(41, LineDirection::Falling)},
+        {"ChainsEdgeOnCentreRow", true, 2, 360, 684, 643, 107, false, std::nullopt, true},
+        {"ChainsRowByRow", true, 7, 990, 301, 257, 1, false, std::nullopt, true},
+        {"ChainsBandsThroughDiscs", true, 19, 2500, 513, 499, 5, false, std::nullopt, true},
+        {"ChainsLargeAndFarOut", true, 2, 2500, 1921, 1601, 64, true, std::nullopt, true},
+        {"ChainsPastMaxNumber", true, 19, 170, 401, 399, 3, false, std::nullopt, true},
+        {"ChainsOneColumn", true, 3, 360, 1, 77, 4, false, std::nullopt, true},
+        {"ChainsMarked", true, 4, 1000, 400, 300, 9, true, Marking::Line(41, LineDirection::Rising), true},
+        {"ChainsSmallPictureFarOut", true, 1, 100, 37, 1, 1, false, std::nullopt, true},
     }),
     [](const auto& info) { return info.param.name; });
 

@@ -1,0 +1,180 @@
+// The Archimedean spiral drawn band by band from the chains of angles kept for
+// the whole picture.
+#include "archimedeanbands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "archimedeanspiral.h"
+#include "marking.h"
+
+namespace varnik {
+
+namespace {
+
+double Corner(std::int32_t centerX, int width, double rowsAboveOrBelow)
+{
+    return std::hypot(std::max(centerX, width - 1 - centerX), rowsAboveOrBelow);
+}
+
+struct Arc {
+    double from;
+    double to;
+};
+
+// The angles at which a place of the spiral can lie within [low, high] pixels
+// above the centre, as arcs, widened by margin: per turn, where the radius runs
+// from r0 to r1, sin(angle) must lie between the ends of low / r and high / r.
+std::vector<Arc> ArcsWithin(double half, double low, double high, double lastAngle, double margin)
+{
+    constexpr double pi = std::numbers::pi;
+    std::vector<Arc> arcs;
+    for (std::int64_t k = 0;; ++k) {
+        // The turn from 2 pi k - pi/2 to 2 pi k + 3 pi/2: sin rises, then falls.
+        const double base = 2 * pi * static_cast<double>(k);
+        if (base - pi / 2 > lastAngle) {
+            break;
+        }
+        const double r0 = half * std::max(0.0, base - pi / 2);
+        const double r1 = half * (base + 3 * pi / 2);
+        if (r0 < 1) {
+            arcs.push_back({base - pi / 2 - margin, base + 3 * pi / 2 + margin}); // near the centre: all of it
+            continue;
+        }
+        const double s1 = std::min(low / r0, low / r1);
+        const double s2 = std::max(high / r0, high / r1);
+        if (s1 > 1 || s2 < -1) {
+            continue;
+        }
+        const double a1 = std::asin(std::max(s1, -1.0));
+        const double a2 = std::asin(std::min(s2, 1.0));
+        arcs.push_back({base + a1 - margin, base + a2 + margin});
+        arcs.push_back({base + pi - a2 - margin, base + pi - a1 + margin});
+    }
+    std::sort(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.from < b.from; });
+    std::vector<Arc> merged;
+    for (const Arc& arc : arcs) {
+        if (!merged.empty() && arc.from <= merged.back().to) {
+            merged.back().to = std::max(merged.back().to, arc.to);
+        } else {
+            merged.push_back(arc);
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
+ArchimedeanChains WalkArchimedeanChains(
+    std::int32_t Abstand, std::int32_t MaxNumber, int pictureWidth, int pictureHeight)
+{
+    const std::int32_t centerY = pictureHeight / 2;
+    const double lastAngle = LastVisibleAngle(
+        Abstand, Corner(pictureWidth / 2, pictureWidth, std::max(centerY, pictureHeight - 1 - centerY)));
+    ArchimedeanChains chains;
+    chains.PhiMax = std::numeric_limits<double>::infinity();
+    double Phi = FirstNumberAngle;
+    for (std::int64_t i = 2;; ++i) {
+        if (i > MaxNumber) {
+            chains.PhiMax = Phi;
+            break;
+        }
+        if (Phi > lastAngle) {
+            break;
+        }
+        if ((i - 2) % ArchimedeanChains::Interval == 0) {
+            chains.NumberCheckpoints.push_back(Phi);
+        }
+        Phi = NextNumberAngle(Phi);
+    }
+    for (double angle = 0; angle <= chains.PhiMax && angle <= lastAngle + 0.2; angle = NextCurveAngle(angle)) {
+        chains.CurveAngles.push_back(angle);
+    }
+    return chains;
+}
+
+void DrawArchimedeanBand(RedrawState& state)
+{
+    const ArchimedeanChains& chains = *state.Chains;
+    TCanvas& canvas = state.Buffer.Canvas;
+    const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
+    const double half = state.Abstand * 0.5;
+    const auto pixelOf = [&](double Phi) {
+        TPoint p = AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY);
+        p.y -= state.Top;
+        return p;
+    };
+    // The band's rows as pixels above the centre, and how far it can see.
+    const double highest = static_cast<double>(state.CenterY) - state.Top;
+    const double lowest = highest - (state.Buffer.Height() - 1);
+    const double corner = Corner(state.CenterX, state.Buffer.Width(), std::max(std::fabs(highest), std::fabs(lowest)));
+    const double lastAngle = LastVisibleAngle(state.Abstand, corner);
+    // A place within a disc and its rounding of the band, a curve line one step beyond.
+    const double reach = DotRadius + 2;
+    const std::vector<Arc> arcs = ArcsWithin(half, lowest - reach, highest + reach, lastAngle, 0.12);
+
+    // The silver curve: every line whose ends' rows enclose a row of the band.
+    canvas.Pen.Style = psSolid;
+    const std::vector<double>& curve = chains.CurveAngles;
+    std::size_t drawnUpTo = 0; // lines to points before this are drawn
+    for (const Arc& arc : arcs) {
+        auto m = static_cast<std::size_t>(std::lower_bound(curve.begin(), curve.end(), arc.from) - curve.begin());
+        m = std::max<std::size_t>({m, 1, drawnUpTo});
+        for (; m < curve.size() && curve[m - 1] <= arc.to; ++m) {
+            const TPoint from = pixelOf(curve[m - 1]);
+            const TPoint to = pixelOf(curve[m]);
+            if (std::max(from.y, to.y) >= 0 && std::min(from.y, to.y) < state.Buffer.Height()) {
+                canvas.MoveTo(from.x, from.y);
+                canvas.LineTo(to.x, to.y);
+            }
+        }
+        drawnUpTo = m;
+    }
+
+    // The discs and marks of the numbers in the arcs, each walk from the last
+    // checkpoint before its arc.
+    const std::vector<std::int64_t>& marked = MarkedOf(state);
+    std::vector<double> primeAngles;
+    struct MarkAngle {
+        double angle;
+        bool prime;
+    };
+    std::vector<MarkAngle> markAngles;
+    const std::vector<double>& checkpoints = chains.NumberCheckpoints;
+    std::int64_t walkedUpTo = 1; // numbers up to this are done
+    for (const Arc& arc : arcs) {
+        if (arc.to < FirstNumberAngle || arc.from > lastAngle || checkpoints.empty()) {
+            continue;
+        }
+        const auto after = std::upper_bound(checkpoints.begin(), checkpoints.end(), arc.from);
+        const std::size_t j = after == checkpoints.begin() ? 0 : static_cast<std::size_t>(after - checkpoints.begin()) - 1;
+        std::int64_t i = 2 + ArchimedeanChains::Interval * static_cast<std::int64_t>(j);
+        double Phi = checkpoints[j];
+        for (; i <= state.MaxNumber && Phi <= arc.to; ++i, Phi = NextNumberAngle(Phi)) {
+            if (Phi < arc.from || i <= walkedUpTo) {
+                continue;
+            }
+            const bool prime = IsPrimeNumber(state, i);
+            if (prime) {
+                primeAngles.push_back(Phi);
+            }
+            if (std::binary_search(marked.begin(), marked.end(), i)) {
+                markAngles.push_back({Phi, prime});
+            }
+        }
+        walkedUpTo = std::max(walkedUpTo, i - 1);
+    }
+    canvas.Pen.Style = psClear;
+    for (const double angle : primeAngles) {
+        const TPoint p = pixelOf(angle);
+        canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
+    }
+    canvas.Brush.Color = clRed;
+    for (const MarkAngle& mark : markAngles) {
+        DrawMark(canvas, pixelOf(mark.angle), DotRadius, mark.prime);
+    }
+}
+
+} // namespace varnik

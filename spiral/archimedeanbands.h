@@ -1,0 +1,35 @@
+// The Archimedean spiral drawn band by band: the chains of angles walked once
+// for the whole picture and kept as checkpoints, so that each band walks only
+// the stretches of each turn that can reach its rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "redrawstate.h"
+
+namespace varnik {
+
+struct ArchimedeanChains {
+    // The angle of number 2 + Interval * j, for j = 0, 1, ...: a walk along the
+    // numbers can start at any of them and meets exactly the angles of the walk
+    // from number 2.
+    static constexpr std::int64_t Interval = 64;
+    std::vector<double> NumberCheckpoints;
+    // The curve's points in order, 0, then each 0.1 on from the last, as far as
+    // the picture can show them.
+    std::vector<double> CurveAngles;
+    // The angle number MaxNumber + 1 would have, when the picture can show that far;
+    // beyond every visible angle otherwise.
+    double PhiMax = 0;
+};
+
+// Walks both chains as far as a picture of this size can show them.
+ArchimedeanChains WalkArchimedeanChains(
+    std::int32_t Abstand, std::int32_t MaxNumber, int pictureWidth, int pictureHeight);
+
+// Draws the band state.Buffer (rows state.Top on of the picture) from state.Chains:
+// exactly what the whole drawing puts into those rows.
+void DrawArchimedeanBand(RedrawState& state);
+
+} // namespace varnik
