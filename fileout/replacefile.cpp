@@ -71,48 +71,86 @@ int WriteAll(int fd, std::string_view data)
     return 0;
 }
 
-std::string ReplaceFile(const std::string& path, std::string_view bytes)
+FileReplacement::~FileReplacement()
 {
-    const std::string target = Resolve(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + (folder.ends_with('/') ? "" : "/") + "." + name + ".XXXXXX";
-    if (temporary.size() >= sizeof pendingTemporary) {
+    if (fd_ >= 0) {
+        Fail(0);
+    }
+}
+
+std::string FileReplacement::Fail(int error)
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+        hasPendingTemporary = 0;
+    }
+    return error == 0 ? std::string() : Reason(error);
+}
+
+std::string FileReplacement::Open(const std::string& path)
+{
+    target_ = Resolve(path);
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temporary_ = folder + (folder.ends_with('/') ? "" : "/") + "." + name + ".XXXXXX";
+    if (temporary_.size() >= sizeof pendingTemporary) {
         return Reason(ENAMETOOLONG);
     }
-    std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
-    const int fd = ::mkstemp(pendingTemporary);
-    if (fd < 0) {
+    std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
+    fd_ = ::mkstemp(pendingTemporary);
+    if (fd_ < 0) {
         return Reason(errno);
     }
     hasPendingTemporary = 1;
-    temporary = pendingTemporary;
+    temporary_ = pendingTemporary;
 
     // The permissions of the file it replaces, or those a new file gets.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
+    if (::stat(target_.c_str(), &existing) == 0) {
+        ::fchmod(fd_, existing.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd_, 0666 & ~mask);
     }
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
+    return {};
+}
+
+std::string FileReplacement::Write(std::string_view bytes)
+{
+    const int error = WriteAll(fd_, bytes);
+    return error == 0 ? std::string() : Fail(error);
+}
+
+std::string FileReplacement::Commit()
+{
+    if (::fsync(fd_) != 0) {
+        return Fail(errno);
     }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    int error = ::close(fd) != 0 ? errno : 0;
+    if (error == 0 && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
     }
     hasPendingTemporary = 0;
     return error == 0 ? std::string() : Reason(error);
+}
+
+std::string ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    FileReplacement file;
+    std::string reason = file.Open(path);
+    if (reason.empty()) {
+        reason = file.Write(bytes);
+    }
+    return reason.empty() ? file.Commit() : reason;
 }
 
 void RemoveTemporaryFileOnSignals()

@@ -1,18 +1,19 @@
-// varnik-render: draws the prime spiral into a PNG file, the same picture the window shows.
-#include <QBuffer>
+// varnik-render: draws the prime spiral into a PNG file, the same picture the window shows,
+// band by band on every core, so posters of any size fit in memory.
 #include <QCoreApplication>
-#include <QImage>
-#include <QImageWriter>
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "bandedpicture.h"
 #include "messages.h"
 #include "options.h"
 #include "output.h"
-#include "redraw.h"
+#include "posterpng.h"
+#include "progress.h"
 #include "replacefile.h"
 
 namespace {
@@ -36,7 +37,7 @@ int main(int argc, char* argv[])
     varnik::RemoveTemporaryFileOnSignals();
 
     varnik::RenderOptions options;
-    varnik::TBitmap picture;
+    std::optional<varnik::BandedPicture> picture;
     try {
         options = varnik::ParseRenderOptions(QCoreApplication::arguments());
         if (options.version) {
@@ -47,31 +48,25 @@ int main(int argc, char* argv[])
             std::fputs(varnik::HelpText().toUtf8().constData(), stdout);
             return 0;
         }
-        varnik::SpiralValues values;
-        picture = varnik::Redraw(values, options.spacing, options.length, options.archimedean, options.width,
-            options.height, options.marking ? &*options.marking : nullptr);
+        picture.emplace(options.spacing, options.length, options.archimedean, options.width, options.height,
+            options.marking ? &*options.marking : nullptr, options.threads);
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", ExitFailed);
     }
 
-    // Encoded in memory, so that a failed write reports the system's reason and
-    // not the encoder's; wraps the pixels without copying.
-    const QImage image(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
-        picture.Width() * static_cast<qsizetype>(sizeof(varnik::TColor)), QImage::Format_RGB32);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter encoder(&buffer, "png");
-    if (!encoder.write(image)) {
-        return Fail("cannot encode the picture: " + encoder.errorString().toStdString(), ExitFailed);
-    }
     try {
-        varnik::WriteOutput(options.output, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        varnik::OutputSink sink(options.output);
+        varnik::Progress progress(options.quiet);
+        varnik::WritePosterPng(*picture, sink, options.threads, progress);
     } catch (const varnik::BadInput& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const varnik::WriteFailed& error) {
+        return Fail(error.what(), ExitFailed);
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory", ExitFailed);
+    } catch (const std::exception& error) {
         return Fail(error.what(), ExitFailed);
     }
     return 0;

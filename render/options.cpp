@@ -4,6 +4,9 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <thread>
+
 #include "markingoptions.h"
 #include "messages.h"
 
@@ -19,7 +22,9 @@ Limits:
             the numbers up to (length/spacing + 2) * (length/spacing + 3), at
             most 2147483647, one byte each; the picture may reach at most
             1073741824 pixels from its centre. Large tables take seconds.
-  size      WxH, 1 to 32767 pixels a side and at most 268435456 pixels in all
+  size      WxH, 1 to 100000 pixels a side; drawn in bands, so memory stays
+            below 1 GB for any size
+  threads   1 to 256 (default: every core); the picture is the same for any count
 Output: a file, or - for standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written; a device, a pipe or
 another special file is written into, never replaced.
@@ -46,18 +51,25 @@ struct Options {
         QStringLiteral("Mark in red the numbers on the square grid's line through NUMBER; DIRECTION is horizontal, "
                        "vertical, rising or falling, e.g. 41,rising."),
         QStringLiteral("NUMBER,DIRECTION")};
+    QCommandLineOption threads{QStringLiteral("threads"),
+        QStringLiteral("Threads that draw and compress (default: one per core)."), QStringLiteral("N")};
+    QCommandLineOption quiet{
+        QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
     QCommandLineOption output{QStringLiteral("output"),
         QStringLiteral("The PNG file to write, or - for standard output."), QStringLiteral("FILE.png")};
 
     void AddTo(QCommandLineParser& parser) const
     {
         parser.setApplicationDescription(QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG file."));
-        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, output});
+        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output});
     }
-    QList<const QCommandLineOption*> WithValues() const { return {&spacing, &length, &size, &mark, &markLine, &output}; }
+    QList<const QCommandLineOption*> WithValues() const
+    {
+        return {&spacing, &length, &size, &mark, &markLine, &threads, &output};
+    }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &output};
+        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output};
     }
 };
 
@@ -92,7 +104,9 @@ void ParseSize(const QString& text, RenderOptions& options)
     if (options.width < 1 || options.height < 1) {
         throw BadInput("size " + Shown(text) + " is empty: a PNG needs at least 1x1 pixels");
     }
-    // The upper limits are the bitmap's own; it names them when it refuses.
+    if (options.width > MaxPictureSide || options.height > MaxPictureSide) {
+        throw BadInput("size " + Shown(text) + " is too large: each side may be 1 to 100000 pixels");
+    }
 }
 
 } // namespace
@@ -150,6 +164,15 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     result.length = parser.value(options.length).toStdString();
     result.archimedean = parser.isSet(options.archimedean);
     ParseSize(parser.value(options.size), result);
+    result.quiet = parser.isSet(options.quiet);
+    result.threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    if (parser.isSet(options.threads)) {
+        bool number = false;
+        result.threads = parser.value(options.threads).toInt(&number);
+        if (!number || result.threads < 1 || result.threads > 256) {
+            throw BadInput("threads '" + Shown(parser.value(options.threads)) + "' is not a number from 1 to 256");
+        }
+    }
     try {
         result.marking
             = ParseMarkingOptions(parser.value(options.mark).toStdString(), parser.value(options.markLine).toStdString());

@@ -27,7 +27,12 @@ struct RenderOptions {
     int height = 643;
     std::optional<Marking> marking;
     std::string output; // "-" for standard output
+    int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
+    bool quiet = false; // no progress line
 };
+
+// The largest side of a picture, in pixels.
+inline constexpr int MaxPictureSide = 100000;
 
 // Reads the arguments (the program's name first). Throws BadInput for an unknown
 // option (with a hint at --name for -name), an option without its value (also

@@ -11,7 +11,6 @@
 
 #include "messages.h"
 #include "options.h"
-#include "replacefile.h"
 
 namespace varnik {
 
@@ -23,58 +22,77 @@ bool IsOwnDescriptor(const std::string& path)
     return std::regex_match(path, pattern);
 }
 
-[[noreturn]] void Fail(const std::string& shown, int error)
-{
-    throw WriteFailed("cannot write " + shown + ": " + std::strerror(error));
-}
+} // namespace
 
-// Into an open descriptor, never to a terminal.
-void WriteInto(int fd, const std::string& shown, std::string_view bytes)
+OutputSink::OutputSink(const std::string& output)
+    : shown_(output == "-" ? std::string("standard output") : ShownValue(output, 300))
 {
-    if (::isatty(fd) != 0) {
-        throw BadInput(shown
-            + " is a terminal: a PNG picture is no text to show there; redirect it (> picture.png, | display) or name "
+    struct stat existing {};
+    const bool special = output != "-" && ::stat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    if (output == "-") {
+        fd_ = STDOUT_FILENO;
+    } else if (IsOwnDescriptor(output) || special) {
+        if (special && S_ISDIR(existing.st_mode)) {
+            Fail(std::strerror(EISDIR));
+        }
+        fd_ = ::open(output.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) {
+            Fail(std::strerror(errno));
+        }
+        closeFd_ = true;
+    } else {
+        file_ = std::make_unique<FileReplacement>();
+        if (const std::string reason = file_->Open(output); !reason.empty()) {
+            Fail(reason);
+        }
+        return;
+    }
+    if (::isatty(fd_) != 0) {
+        throw BadInput(shown_
+            + " is a terminal: a picture is no text to show there; redirect it (> picture.png, | display) or name "
               "a file with --output");
     }
-    if (const int error = WriteAll(fd, bytes); error != 0) {
-        Fail(shown, error);
+}
+
+OutputSink::~OutputSink()
+{
+    if (closeFd_) {
+        ::close(fd_);
     }
 }
 
-} // namespace
+void OutputSink::Fail(const std::string& reason) const { throw WriteFailed("cannot write " + shown_ + ": " + reason); }
+
+void OutputSink::Write(std::string_view bytes)
+{
+    if (file_) {
+        if (const std::string reason = file_->Write(bytes); !reason.empty()) {
+            Fail(reason);
+        }
+    } else if (const int error = WriteAll(fd_, bytes); error != 0) {
+        Fail(std::strerror(error));
+    }
+}
+
+void OutputSink::Finish()
+{
+    if (file_) {
+        if (const std::string reason = file_->Commit(); !reason.empty()) {
+            Fail(reason);
+        }
+    } else if (closeFd_) {
+        closeFd_ = false;
+        if (::close(fd_) != 0) {
+            Fail(std::strerror(errno));
+        }
+    }
+}
 
 void WriteOutput(const std::string& output, std::string_view bytes)
 {
-    if (output == "-") {
-        WriteInto(STDOUT_FILENO, "standard output", bytes);
-        return;
-    }
-    const std::string shown = ShownValue(output, 300);
-    struct stat existing {};
-    const bool special = ::stat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
-    if (IsOwnDescriptor(output) || special) {
-        if (S_ISDIR(existing.st_mode)) {
-            Fail(shown, EISDIR);
-        }
-        const int fd = ::open(output.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) {
-            Fail(shown, errno);
-        }
-        try {
-            WriteInto(fd, shown, bytes);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        if (::close(fd) != 0) {
-            Fail(shown, errno);
-        }
-        return;
-    }
-    const std::string reason = ReplaceFile(output, bytes);
-    if (!reason.empty()) {
-        throw WriteFailed("cannot write " + shown + ": " + reason);
-    }
+    OutputSink sink(output);
+    sink.Write(bytes);
+    sink.Finish();
 }
 
 } // namespace varnik

@@ -1,9 +1,12 @@
 // Where the picture goes: a file, a device or pipe, or standard output.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "replacefile.h"
 
 namespace varnik {
 
@@ -13,14 +16,36 @@ struct WriteFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Writes bytes to output:
+// The destination of the picture's bytes, written piece by piece:
 // - "-", and the names of the program's own descriptors (/dev/stdout, /dev/fd/1,
 //   /proc/self/fd/1, ...), are written into directly;
 // - so is anything that exists and is not a regular file (a device, a FIFO, a
 //   socket, or a link to one): it is never removed or renamed over;
-// - a regular file, or a new one, is replaced safely (ReplaceFile), a symbolic
-//   link keeping its place.
-// Throws BadInput when the destination is a terminal, WriteFailed when writing fails.
+// - a regular file, or a new one, is replaced safely (FileReplacement) when
+//   Finish is called, a symbolic link keeping its place; until then, and on any
+//   failure, an existing file stays as it was.
+// The constructor throws BadInput when the destination is a terminal; every
+// call throws WriteFailed when writing fails.
+class OutputSink {
+public:
+    explicit OutputSink(const std::string& output);
+    ~OutputSink();
+    OutputSink(const OutputSink&) = delete;
+    OutputSink& operator=(const OutputSink&) = delete;
+
+    void Write(std::string_view bytes);
+    void Finish();
+
+private:
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+    std::string shown_; // the destination as messages name it
+    int fd_ = -1;       // written into directly
+    bool closeFd_ = false;
+    std::unique_ptr<FileReplacement> file_; // or replaced safely
+};
+
+// The whole of bytes into output, as OutputSink does it.
 void WriteOutput(const std::string& output, std::string_view bytes);
 
 } // namespace varnik

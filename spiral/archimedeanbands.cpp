@@ -77,6 +77,7 @@ ArchimedeanChains WalkArchimedeanChains(
     chains.PhiMax = std::numeric_limits<double>::infinity();
     double Phi = FirstNumberAngle;
     for (std::int64_t i = 2;; ++i) {
+        chains.LastNumber = i - 1;
         if (i > MaxNumber) {
             chains.PhiMax = Phi;
             break;
@@ -152,7 +153,8 @@ void DrawArchimedeanBand(RedrawState& state)
         const std::size_t j = after == checkpoints.begin() ? 0 : static_cast<std::size_t>(after - checkpoints.begin()) - 1;
         std::int64_t i = 2 + ArchimedeanChains::Interval * static_cast<std::int64_t>(j);
         double Phi = checkpoints[j];
-        for (; i <= state.MaxNumber && Phi <= arc.to; ++i, Phi = NextNumberAngle(Phi)) {
+        const double to = std::min(arc.to, lastAngle); // nothing beyond can be seen, nor is in the table
+        for (; i <= state.MaxNumber && Phi <= to; ++i, Phi = NextNumberAngle(Phi)) {
             if (Phi < arc.from || i <= walkedUpTo) {
                 continue;
             }

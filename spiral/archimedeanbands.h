@@ -22,6 +22,8 @@ struct ArchimedeanChains {
     // The angle number MaxNumber + 1 would have, when the picture can show that far;
     // beyond every visible angle otherwise.
     double PhiMax = 0;
+    // The last number whose angle the picture can show; no band reads beyond it.
+    std::int64_t LastNumber = 1;
 };
 
 // Walks both chains as far as a picture of this size can show them.

@@ -9,6 +9,7 @@ namespace varnik {
 
 TBitmap::TBitmap(TBitmap&& other) noexcept
     : Canvas(other.Canvas),
+      maxSide_(other.maxSide_),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
       pixels_(std::move(other.pixels_))
@@ -22,6 +23,7 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept
     if (this != &other) {
         Canvas = other.Canvas;
         Canvas.bitmap_ = this;
+        maxSide_ = other.maxSide_;
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
         pixels_ = std::move(other.pixels_);
@@ -42,11 +44,11 @@ void TBitmap::SetHeight(int height)
     Resize(width_, height);
 }
 
-void TBitmap::CheckSide(const char* side, int pixels)
+void TBitmap::CheckSide(const char* side, int pixels) const
 {
-    if (pixels < 0 || pixels > MaxBitmapSide) {
+    if (pixels < 0 || pixels > maxSide_) {
         throw std::invalid_argument(std::string("bitmap ") + side + " " + std::to_string(pixels) + " is outside 0 to "
-            + std::to_string(MaxBitmapSide));
+            + std::to_string(maxSide_));
     }
 }
 

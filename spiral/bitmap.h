@@ -13,6 +13,8 @@ namespace varnik {
 // in all, so every pixel offset and every coordinate sum fits in 32 bits and a
 // size typed by mistake fails at once instead of exhausting memory.
 inline constexpr int MaxBitmapSide = 32767;
+// A band of a larger picture may be wider: its own rows stay few.
+inline constexpr int MaxBandSide = 100000;
 inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 28;
 
 // Width and height are set one after the other. While either is 0 there is no
@@ -21,6 +23,8 @@ inline constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 28;
 class TBitmap {
 public:
     TBitmap() : Canvas(*this) { }
+    // A bitmap for a band of a picture: sides up to maxSide (at most MaxBandSide).
+    explicit TBitmap(int maxSide) : Canvas(*this), maxSide_(maxSide) { }
     TBitmap(TBitmap&& other) noexcept;
     TBitmap& operator=(TBitmap&& other) noexcept;
     TBitmap(const TBitmap&) = delete;
@@ -46,9 +50,10 @@ private:
     {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     }
-    static void CheckSide(const char* side, int pixels);
+    void CheckSide(const char* side, int pixels) const;
     void Resize(int width, int height);
 
+    int maxSide_ = MaxBitmapSide;
     int width_ = 0;
     int height_ = 0;
     std::vector<TColor> pixels_;

@@ -68,7 +68,7 @@ void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, 
 
 void CreateBand(RedrawState& state, int pictureWidth, int pictureHeight, int top, int bandHeight)
 {
-    state.Buffer = TBitmap(); // a fresh white image even when the last band had the same size
+    state.Buffer = TBitmap(MaxBandSide); // a fresh white image even when the last band had the same size
     CreateBuffer(state, pictureWidth, bandHeight);
     state.CenterY = pictureHeight / 2;
     state.Top = top;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +115,46 @@ TEST_F(RenderTest, KeepsThePromisesOfHelp)
     ExpectPictureOf(out, "10000", "1000", false, 64, 48);
 }
 
+// Wide pictures are drawn in several bands (about 8 million pixels each), by
+// several threads: the file holds the whole picture, whatever the count of threads.
+TEST_F(RenderTest, BandsOnSeveralThreadsMakeTheWholePicture)
+{
+    for (const bool archimedean : {false, true}) {
+        std::string first;
+        for (const char* threads : {"1", "3"}) {
+            const fs::path out = dir_ / (std::string("poster-") + threads + ".png");
+            std::vector<std::string> arguments{"--spacing", "3", "--length", "2500", "--size", "30001x701", "--threads",
+                threads, "--mark-line", "41,rising", "--output", out.string()};
+            if (archimedean) {
+                arguments.push_back("--archimedean");
+            }
+            const RunResult run = RunRenderer(arguments);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            const std::string bytes = ReadFile(out);
+            if (first.empty()) {
+                first = bytes;
+                const Marking line = Marking::Line(41, LineDirection::Rising);
+                ExpectPictureOf(out, "3", "2500", archimedean, 30001, 701, &line);
+            } else {
+                EXPECT_EQ(bytes, first) << "the file depends on the count of threads";
+            }
+        }
+    }
+}
+
+// Four colours, two bits a pixel: a palette PNG that libpng and pngcheck accept.
+TEST_F(RenderTest, WritesAPalettePng)
+{
+    const fs::path out = dir_ / "palette.png";
+    const RunResult run = RunRenderer({"--mark", "k^2+k+41", "--size", "301x257", "--output", out.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const QImage image(QString::fromStdString(out.string()));
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.colorTable(), (QList<QRgb>{0xFFFFFFFF, 0xFFC0C0C0, 0xFF0000FF, 0xFFFF0000}));
+    const std::string check = "pngcheck -q '" + out.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck found a fault";
+}
+
 TEST_F(RenderTest, HelpNamesTheLimits)
 {
     const RunResult run = RunRenderer({"--help"});
@@ -168,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"SizeMissingHeight", {"--size", "684x", "--output", "OUT"}, 2, "is not of the form WxH"},
         {"SizeNegative", {"--size", "-5x5", "--output", "OUT"}, 2, "is not of the form WxH"},
         {"SizeZero", {"--size", "0x643", "--output", "OUT"}, 2, "size 0x643 is empty"},
-        {"SizeAbsurd", {"--size", "100000x100000", "--output", "OUT"}, 2, "bitmap width 100000 is outside 0 to 32767"},
-        {"SizeTooManyPixels", {"--size", "30000x30000", "--output", "OUT"}, 2, "has more than 268435456 pixels"},
+        {"SizeAbsurd", {"--size", "100001x100000", "--output", "OUT"}, 2, "each side may be 1 to 100000 pixels"},
+        {"SizeTooTall", {"--size", "5x100001", "--output", "OUT"}, 2, "each side may be 1 to 100000 pixels"},
+        {"ThreadsZero", {"--threads", "0", "--output", "OUT"}, 2, "threads '0' is not a number from 1 to 256"},
         {"UnknownOption", {"--colour", "red", "--output", "OUT"}, 2, "Unknown option 'colour'"},
         {"StrayArgument", {"extra", "--output", "OUT"}, 2, "unexpected argument 'extra'"},
         {"NoOutput", {"--spacing", "3"}, 2, "no output file"},

@@ -1,0 +1,51 @@
+// A picture drawn band by band: what its bands share, worked out once.
+#include "bandedpicture.h"
+
+#include <algorithm>
+
+#include "places.h"
+#include "redraw.h"
+
+namespace varnik {
+
+BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width,
+    int height, const Marking* marking, int threads)
+    : archimedean_(archimedean), width_(width), height_(height)
+{
+    SpiralValues values;
+    ReadValues(shared_, values, spacing, length, archimedean);
+    bandHeight_ = std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16));
+    std::int64_t tableEnd = shared_.MaxNumber;
+    if (archimedean) {
+        chains_ = WalkArchimedeanChains(shared_.Abstand, shared_.MaxNumber, width, height);
+        tableEnd = std::min<std::int64_t>(tableEnd, chains_.LastNumber);
+        shared_.Chains = &chains_;
+    } else {
+        const SpiralPicture picture = DescribePicture(shared_.Abstand, shared_.Laenge, false, width, height);
+        tableEnd = std::min(tableEnd, LastVisibleNumber(picture));
+    }
+    bits_.emplace(tableEnd, threads);
+    shared_.PrimeBits = &*bits_;
+    MarkNumbers(shared_, marking, archimedean, width, height);
+}
+
+RedrawState BandedPicture::WorkerState() const
+{
+    RedrawState state;
+    state.Abstand = shared_.Abstand;
+    state.Laenge = shared_.Laenge;
+    state.MaxNumber = shared_.MaxNumber;
+    state.PrimeBits = shared_.PrimeBits;
+    state.Marked = shared_.Marked;
+    state.Chains = shared_.Chains;
+    return state;
+}
+
+void BandedPicture::Draw(int band, RedrawState& state) const
+{
+    const int top = band * bandHeight_;
+    CreateBand(state, width_, height_, top, std::min(bandHeight_, height_ - top));
+    DrawSpiral(state, archimedean_);
+}
+
+} // namespace varnik

@@ -1,0 +1,58 @@
+// The progress line of a long run: percentage, time so far, time left.
+#include "progress.h"
+
+#include <unistd.h>
+
+namespace varnik {
+
+namespace {
+
+std::string Duration(double seconds)
+{
+    const auto total = static_cast<long>(seconds + 0.5);
+    char text[32];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    }
+    return text;
+}
+
+} // namespace
+
+Progress::Progress(bool quiet)
+    : enabled_(!quiet && ::isatty(STDERR_FILENO) != 0), start_(Clock::now()), lastShown_(start_)
+{
+}
+
+Progress::~Progress() { Finish(); }
+
+void Progress::Update(double done)
+{
+    if (!enabled_) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    if (elapsed < 1 || (shown_ && now - lastShown_ < std::chrono::milliseconds(200))) {
+        return;
+    }
+    const double left = done > 0 ? elapsed * (1 - done) / done : 0;
+    std::fprintf(stderr, "\r\033[Kvarnik-render: %3d%% done, %s so far, %s left", static_cast<int>(done * 100),
+        Duration(elapsed).c_str(), Duration(left).c_str());
+    std::fflush(stderr);
+    shown_ = true;
+    lastShown_ = now;
+}
+
+void Progress::Finish()
+{
+    if (shown_) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        shown_ = false;
+    }
+}
+
+} // namespace varnik

@@ -1,0 +1,28 @@
+// The progress line of a long run: percentage, time so far, time left.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace varnik {
+
+// Shown on standard error only when it is a terminal, not asked to be quiet, and
+// the work has taken more than a second; updated in place, at most a few times a
+// second, and cleared at the end.
+class Progress {
+public:
+    explicit Progress(bool quiet);
+    ~Progress();
+    void Update(double done); // 0 to 1
+    void Finish();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    bool shown_ = false;
+    Clock::time_point start_;
+    Clock::time_point lastShown_;
+};
+
+} // namespace varnik
