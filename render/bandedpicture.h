@@ -21,6 +21,7 @@ public:
     BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width, int height,
         const Marking* marking, int threads);
 
+    bool Archimedean() const { return archimedean_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Rows per band: a band's pixels take about 32 MB, so that memory stays

@@ -15,6 +15,7 @@
 #include "posterpng.h"
 #include "progress.h"
 #include "replacefile.h"
+#include "svgwriter.h"
 
 namespace {
 
@@ -59,7 +60,11 @@ int main(int argc, char* argv[])
     try {
         varnik::OutputSink sink(options.output);
         varnik::Progress progress(options.quiet);
-        varnik::WritePosterPng(*picture, sink, options.threads, progress);
+        if (options.svg) {
+            varnik::WritePosterSvg(*picture, sink, progress);
+        } else {
+            varnik::WritePosterPng(*picture, sink, options.threads, progress);
+        }
     } catch (const varnik::BadInput& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const varnik::WriteFailed& error) {

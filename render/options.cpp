@@ -25,7 +25,8 @@ Limits:
   size      WxH, 1 to 100000 pixels a side; drawn in bands, so memory stays
             below 1 GB for any size
   threads   1 to 256 (default: every core); the picture is the same for any count
-Output: a file, or - for standard output (not a terminal). An existing regular
+Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
+each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written; a device, a pipe or
 another special file is written into, never replaced.
 Exit status: 0 written, 2 bad input, 1 the picture could not be drawn or the
@@ -56,11 +57,14 @@ struct Options {
     QCommandLineOption quiet{
         QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
     QCommandLineOption output{QStringLiteral("output"),
-        QStringLiteral("The PNG file to write, or - for standard output."), QStringLiteral("FILE.png")};
+        QStringLiteral("The file to write: PNG, or SVG when its name ends in .svg; - for a PNG on standard output."),
+        QStringLiteral("FILE.png")};
 
     void AddTo(QCommandLineParser& parser) const
     {
-        parser.setApplicationDescription(QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG file."));
+        parser.setApplicationDescription(
+            QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
+                           "pixels a side."));
         parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output});
     }
     QList<const QCommandLineOption*> WithValues() const
@@ -160,6 +164,7 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     if (result.output.empty()) {
         throw BadInput("no output file: name one with --output FILE.png, or --output - for standard output");
     }
+    result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
     result.spacing = parser.value(options.spacing).toStdString();
     result.length = parser.value(options.length).toStdString();
     result.archimedean = parser.isSet(options.archimedean);

@@ -29,6 +29,7 @@ struct RenderOptions {
     std::string output; // "-" for standard output
     int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
     bool quiet = false; // no progress line
+    bool svg = false;   // an output ending in .svg is written as vectors
 };
 
 // The largest side of a picture, in pixels.

@@ -11,7 +11,7 @@ packages=(
     xvfb xauth xdotool imagemagick     # the end-to-end test of the real window
     dpkg-dev lintian                   # the Debian package: dpkg-shlibdeps for its dependencies, and its check
     desktop-file-utils appstream       # validating the desktop entry and the AppStream metainfo
-    zlib1g-dev pngcheck                # the renderer's PNG writer, and checking its files
+    zlib1g-dev pngcheck librsvg2-bin   # the renderer's PNG writer; checking its PNG files and rasterising its SVG
 )
 
 missing=()

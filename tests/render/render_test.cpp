@@ -1,7 +1,9 @@
 // varnik-render run as a program: its pictures, its refusals and its exit status.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QXmlStreamReader>
 
 #include <unistd.h>
 
@@ -9,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "places.h"
+#include "primes.h"
 #include "redraw.h"
 #include "runrenderer.h"
 
@@ -20,6 +25,7 @@ namespace varnik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::IsPrimeByTrialDivision;
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -153,6 +159,81 @@ TEST_F(RenderTest, WritesAPalettePng)
     EXPECT_EQ(image.colorTable(), (QList<QRgb>{0xFFFFFFFF, 0xFFC0C0C0, 0xFF0000FF, 0xFFFF0000}));
     const std::string check = "pngcheck -q '" + out.string() + "' > /dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck found a fault";
+}
+
+// The SVG: well-formed, one blue circle for each prime whose disc touches the
+// picture, centred on its place's pixel centre, and rasterised by rsvg-convert at
+// scale 1 the PNG's picture up to anti-aliasing.
+TEST_F(RenderTest, SvgHoldsThePictureAsVectors)
+{
+    struct SvgCase {
+        bool archimedean;
+        const char* spacing;
+        int width;
+        int height;
+    };
+    for (const SvgCase c : {SvgCase{true, "6", 300, 200}, SvgCase{false, "5", 211, 317}}) {
+        const fs::path svg = dir_ / "poster.svg";
+        const fs::path png = dir_ / "poster.png";
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        std::vector<std::string> arguments{"--spacing", c.spacing, "--size", size};
+        if (c.archimedean) {
+            arguments.push_back("--archimedean");
+        }
+        for (const fs::path& out : {svg, png}) {
+            std::vector<std::string> call = arguments;
+            call.insert(call.end(), {"--output", out.string()});
+            const RunResult run = RunRenderer(call);
+            ASSERT_EQ(run.status, 0) << run.errors;
+        }
+
+        std::set<std::pair<double, double>> blue;
+        QFile file(QString::fromStdString(svg.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString viewBox;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                if (xml.name() == QStringLiteral("svg")) {
+                    viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
+                } else if (xml.name() == QStringLiteral("circle")
+                    && xml.attributes().value(QStringLiteral("fill")) == QStringLiteral("#0000ff")) {
+                    blue.insert({xml.attributes().value(QStringLiteral("cx")).toDouble(),
+                        xml.attributes().value(QStringLiteral("cy")).toDouble()});
+                }
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(viewBox.toStdString(), "0 0 " + std::to_string(c.width) + " " + std::to_string(c.height));
+        const SpiralPicture picture = DescribePicture(std::stoi(c.spacing), 360, c.archimedean, c.width, c.height);
+        const int r = c.archimedean ? DotRadiusFor(picture.Abstand) : picture.Abstand;
+        NumberAngles angles;
+        std::set<std::pair<double, double>> expected;
+        for (std::int64_t n = picture.FirstNumber; n <= picture.LastNumber; ++n) {
+            const TPoint p = *PlaceOf(picture, angles, n);
+            if (IsPrimeByTrialDivision(n) && p.x + r >= 0 && p.x - r < c.width && p.y + r >= 0 && p.y - r < c.height) {
+                expected.insert({p.x + 0.5, p.y + 0.5});
+            }
+        }
+        EXPECT_EQ(blue, expected);
+
+        const fs::path raster = dir_ / "raster.png";
+        const std::string convert = "rsvg-convert '" + svg.string() + "' -o '" + raster.string() + "'";
+        ASSERT_EQ(std::system(convert.c_str()), 0);
+        const QImage drawn = QImage(QString::fromStdString(raster.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage pixels = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.size(), pixels.size());
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = drawn.pixelColor(x, y);
+                const QColor b = pixels.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())
+                    > 3 * 80;
+            }
+        }
+        EXPECT_LT(differing, drawn.width() * drawn.height() / 20) << "more than anti-aliasing differs";
+    }
 }
 
 TEST_F(RenderTest, HelpNamesTheLimits)

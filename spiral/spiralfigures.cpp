@@ -1,0 +1,127 @@
+// The picture as figures instead of pixels, for vector output.
+#include "spiralfigures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "archimedeanspiral.h"
+#include "marking.h"
+#include "places.h"
+#include "squaregrid.h"
+#include "squarespiral.h"
+
+namespace varnik {
+
+namespace {
+
+// Collects the path's points and hands on each run of lines that can touch the picture.
+class PathRuns {
+public:
+    PathRuns(int width, int height, const FigureSinks& sinks) : width_(width), height_(height), sinks_(sinks) { }
+    ~PathRuns() { Flush(); }
+
+    void LineTo(TPoint to)
+    {
+        if (has_ && !(to == last_)) {
+            const bool visible = std::max(last_.x, to.x) >= 0 && std::min(last_.x, to.x) < width_
+                && std::max(last_.y, to.y) >= 0 && std::min(last_.y, to.y) < height_;
+            if (visible) {
+                if (run_.empty()) {
+                    run_.push_back(last_);
+                }
+                run_.push_back(to);
+            } else {
+                Flush();
+            }
+        }
+        last_ = to;
+        has_ = true;
+    }
+
+private:
+    void Flush()
+    {
+        if (run_.size() >= 2) {
+            sinks_.polyline(run_);
+        }
+        run_.clear();
+    }
+
+    int width_;
+    int height_;
+    const FigureSinks& sinks_;
+    TPoint last_;
+    bool has_ = false;
+    std::vector<TPoint> run_;
+};
+
+bool Touches(TPoint p, std::int32_t r, int width, int height)
+{
+    return p.x + r >= 0 && p.x - r < width && p.y + r >= 0 && p.y - r < height;
+}
+
+} // namespace
+
+void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int height, const FigureSinks& sinks)
+{
+    const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
+    std::int64_t last = LastVisibleNumber(picture);
+    if (state.PrimeBits != nullptr) {
+        last = std::min(last, state.PrimeBits->MaxNumber()); // a compact table ends where nothing more can be seen
+    }
+    NumberAngles angles; // grows only as far as the numbers asked for
+    const std::int32_t radius = archimedisch ? DotRadiusFor(state.Abstand) : state.Abstand;
+    {
+        PathRuns path(width, height, sinks);
+        if (archimedisch) {
+            // The curve's points from angle 0 in steps of 0.1 up to PhiMax, or until
+            // every later line lies outside the picture.
+            const double corner = std::hypot(std::max(picture.CenterX, width - 1 - picture.CenterX),
+                std::max(picture.CenterY, height - 1 - picture.CenterY));
+            const double lastAngle = LastVisibleAngle(state.Abstand, corner);
+            double PhiMax = std::numeric_limits<double>::infinity();
+            if (picture.MaxNumber <= last) {
+                PhiMax = NextNumberAngle(angles.Angle(picture.MaxNumber));
+            }
+            for (double Phi = 0; Phi <= PhiMax && Phi <= lastAngle + 0.2; Phi = NextCurveAngle(Phi)) {
+                path.LineTo(AnglePixel(Phi, state.Abstand, picture.CenterX, picture.CenterY));
+            }
+        } else {
+            // The corners of the legs, round by round.
+            const std::int64_t rounds = SquareSpiralRounds(state.Abstand, state.Laenge);
+            const auto pixel = [&](std::int64_t gx, std::int64_t gy) {
+                return TPoint{static_cast<std::int32_t>(picture.CenterX + 2 * state.Abstand * gx),
+                    static_cast<std::int32_t>(picture.CenterY - 2 * state.Abstand * gy)};
+            };
+            path.LineTo(pixel(0, 0));
+            for (std::int64_t r = 1; r <= rounds; ++r) {
+                path.LineTo(pixel(-(r - 1), r));
+                path.LineTo(pixel(r, r));
+                path.LineTo(pixel(r, -r));
+                path.LineTo(pixel(-r, -r));
+            }
+        }
+    }
+    // The discs of the primes, then the marks over them.
+    for (std::int64_t n = std::max<std::int64_t>(picture.FirstNumber, 2); n <= last; ++n) {
+        if (IsPrimeNumber(state, n)) {
+            const TPoint p = *PlaceOf(picture, angles, n);
+            if (Touches(p, radius, width, height)) {
+                sinks.circle({p, radius, clBlue});
+            }
+        }
+    }
+    for (const std::int64_t n : MarkedOf(state)) {
+        if (n > last) {
+            break;
+        }
+        const TPoint p = *PlaceOf(picture, angles, n);
+        const std::int32_t r = IsPrimeNumber(state, n) ? radius : std::max(1, radius / 2);
+        if (Touches(p, r, width, height)) {
+            sinks.circle({p, r, clRed});
+        }
+    }
+}
+
+} // namespace varnik
