@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -213,6 +215,39 @@ INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
             [](const fs::path& dir, const std::string&) { EXPECT_TRUE(fs::is_directory(dir / "sub")); }},
     }),
     [](const auto& info) { return info.param.name; });
+
+// Ctrl+C (or SIGTERM) while a large picture is being written: neither the file
+// nor a temporary one is left, and an existing file is as it was.
+TEST(RenderInterrupted, LeavesNothingBehind)
+{
+    const fs::path dir = fs::temp_directory_path() / ("varnik-interrupt-test-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        std::ofstream(dir / "poster.png") << "old";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDERR_FILENO);
+            const std::string output = (dir / "poster.png").string();
+            execl(VARNIK_RENDER, VARNIK_RENDER, "--archimedean", "--size", "30000x30000", "--spacing", "2", "--length",
+                "15000", "--threads", "1", "--output", output.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once the temporary file is there, the picture is being written.
+        for (int i = 0; i < 600 && Entries(dir).size() < 2; ++i) {
+            usleep(10'000);
+        }
+        EXPECT_EQ(Entries(dir).size(), 2U) << "no temporary file appeared";
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"poster.png"});
+        EXPECT_EQ(ReadAll(dir / "poster.png"), "old");
+    }
+    fs::remove_all(dir);
+}
 
 } // namespace
 } // namespace varnik

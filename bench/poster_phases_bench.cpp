@@ -1,0 +1,72 @@
+// varnik-bench: where a poster's time goes, phase by phase, for the 100000 x
+// 100000 poster at spacing 2, length 50000: the compact prime table, the
+// Archimedean chains, drawing one band through the centre, and compressing it.
+// Multiply the band figures by the bands (1205 of 83 rows) for the whole poster;
+// bench/poster_bench.sh measures whole runs.
+#include <benchmark/benchmark.h>
+
+#include "archimedeanbands.h"
+#include "bandedpicture.h"
+#include "pngwriter.h"
+#include "primebits.h"
+#include "redraw.h"
+
+namespace {
+
+constexpr int Side = 100000;
+
+void BM_PrimeBits(benchmark::State& state, std::int64_t maxNumber, int threads)
+{
+    for (auto _ : state) {
+        const varnik::TPrimeBits bits(maxNumber, threads);
+        benchmark::DoNotOptimize(bits.Bytes());
+    }
+}
+
+void BM_Chains(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const varnik::ArchimedeanChains chains
+            = varnik::WalkArchimedeanChains(2, varnik::CalcMaxNumber(2, 50000), Side, Side);
+        benchmark::DoNotOptimize(chains.CurveAngles.data());
+    }
+}
+
+void BM_CentreBand(benchmark::State& state, bool archimedean, bool compress)
+{
+    const varnik::BandedPicture picture("2", "50000", archimedean, Side, Side, nullptr, 2);
+    varnik::RedrawState worker = picture.WorkerState();
+    const int centreBand = picture.Bands() / 2;
+    picture.Draw(centreBand, worker);
+    for (auto _ : state) {
+        if (compress) {
+            const varnik::CompressedBand band = varnik::CompressBand(worker.Buffer, false);
+            benchmark::DoNotOptimize(band.deflated.data());
+        } else {
+            picture.Draw(centreBand, worker);
+            benchmark::DoNotOptimize(worker.Buffer.Pixels().data());
+        }
+    }
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("poster/primebits/square-100k/1-thread", BM_PrimeBits,
+        varnik::CalcMaxNumber(2, 50000), 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("poster/primebits/square-100k/2-threads", BM_PrimeBits,
+        varnik::CalcMaxNumber(2, 50000), 2)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("poster/chains/archimedean-100k", BM_Chains)->Unit(benchmark::kMillisecond);
+    for (const bool archimedean : {false, true}) {
+        const std::string spiral = archimedean ? "archimedean" : "square";
+        benchmark::RegisterBenchmark(("poster/draw-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand,
+            archimedean, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("poster/compress-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand,
+            archimedean, true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+} // namespace
