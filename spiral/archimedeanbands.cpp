@@ -102,11 +102,7 @@ void DrawArchimedeanBand(RedrawState& state)
     TCanvas& canvas = state.Buffer.Canvas;
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     const double half = state.Abstand * 0.5;
-    const auto pixelOf = [&](double Phi) {
-        TPoint p = AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY);
-        p.y -= state.Top;
-        return p;
-    };
+    const auto pixelOf = [&](double Phi) { return BufferPixel(state, Phi); };
     // The band's rows as pixels above the centre, and how far it can see.
     const double highest = static_cast<double>(state.CenterY) - state.Top;
     const double lowest = highest - (state.Buffer.Height() - 1);
@@ -138,10 +134,6 @@ void DrawArchimedeanBand(RedrawState& state)
     // checkpoint before its arc.
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     std::vector<double> primeAngles;
-    struct MarkAngle {
-        double angle;
-        bool prime;
-    };
     std::vector<MarkAngle> markAngles;
     const std::vector<double>& checkpoints = chains.NumberCheckpoints;
     std::int64_t walkedUpTo = 1; // numbers up to this are done
@@ -168,15 +160,7 @@ void DrawArchimedeanBand(RedrawState& state)
         }
         walkedUpTo = std::max(walkedUpTo, i - 1);
     }
-    canvas.Pen.Style = psClear;
-    for (const double angle : primeAngles) {
-        const TPoint p = pixelOf(angle);
-        canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
-    }
-    canvas.Brush.Color = clRed;
-    for (const MarkAngle& mark : markAngles) {
-        DrawMark(canvas, pixelOf(mark.angle), DotRadius, mark.prime);
-    }
+    DrawDiscsAndMarks(state, primeAngles, markAngles);
 }
 
 } // namespace varnik

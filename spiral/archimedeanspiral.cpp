@@ -105,15 +105,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
         DrawArchimedeanBand(state);
         return;
     }
-    // Pixels are worked out in the picture's rows and then moved into the buffer's:
-    // the rounding of a place depends on the centre, so a band of a picture must
-    // not move the centre instead.
-    const auto pixelOf = [&](double Phi) {
-        TPoint p = AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY);
-        p.y -= state.Top;
-        return p;
-    };
-    const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
+    const auto pixelOf = [&](double Phi) { return BufferPixel(state, Phi); };
     const double half = state.Abstand * 0.5; // pixels of radius per radian
 
     // Nothing farther from the centre than the farthest pixel can be seen. A disc
@@ -151,10 +143,6 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // they run past lastAngle first, PhiMax lies beyond it too, and the curve stops
     // at its own limit before reaching PhiMax.
     std::vector<double> primeAngles;
-    struct MarkAngle {
-        double angle;
-        bool prime;
-    };
     std::vector<MarkAngle> markAngles; // of the marked numbers, met in the same walk
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     auto nextMark = std::lower_bound(marked.begin(), marked.end(), 2);
@@ -180,18 +168,29 @@ void DrawArchimedeanSpiral(RedrawState& state)
         Phi = NextNumberAngle(Phi);
     }
     traceCurveUpTo(PhiMax);
+    DrawDiscsAndMarks(state, primeAngles, markAngles);
+}
 
-    // The discs, over the curve.
+TPoint BufferPixel(const RedrawState& state, double Phi)
+{
+    TPoint p = AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY);
+    p.y -= state.Top;
+    return p;
+}
+
+void DrawDiscsAndMarks(
+    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<MarkAngle>& markAngles)
+{
+    TCanvas& canvas = state.Buffer.Canvas;
+    const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     canvas.Pen.Style = psClear;
     for (const double angle : primeAngles) {
-        const TPoint p = pixelOf(angle);
+        const TPoint p = BufferPixel(state, angle);
         canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
     }
-
-    // The red marks, over everything.
     canvas.Brush.Color = clRed;
     for (const MarkAngle& mark : markAngles) {
-        DrawMark(canvas, pixelOf(mark.angle), DotRadius, mark.prime);
+        DrawMark(canvas, BufferPixel(state, mark.angle), DotRadius, mark.prime);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "redrawstate.h"
 
@@ -34,6 +35,21 @@ double LastVisibleAngle(std::int32_t Abstand, double corner);
 // Throws std::invalid_argument, naming the values and the limit, when the spiral
 // could reach farther than MaxReach pixels from the centre. Abstand must be at least 1.
 void CheckArchimedeanSpiral(std::int32_t Abstand, std::int32_t Laenge, std::int32_t MaxNumber);
+
+// The pixel of an angle in the rows of state.Buffer: worked out about the
+// picture's centre and then moved up by state.Top, since the rounding of a
+// place depends on the centre and a band of a picture must not move it.
+TPoint BufferPixel(const RedrawState& state, double Phi);
+
+// The angle of a marked number and whether it is prime.
+struct MarkAngle {
+    double angle;
+    bool prime;
+};
+
+// The blue discs at the primes' angles, over the curve, then the red marks over everything.
+void DrawDiscsAndMarks(
+    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<MarkAngle>& markAngles);
 
 // Draws the silver curve from the centre to the last 0.1 step not beyond PhiMax
 // and a blue disc on every prime from 2 to MaxNumber, the discs over the curve.
