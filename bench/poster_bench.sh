@@ -8,6 +8,11 @@ set -euo pipefail
 renderer=$1
 earlier=${2:-}
 cases=${3:-a0}
+if [[ ! -x /usr/bin/time ]]; then # GNU time measures the peak memory
+    sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq time >/dev/null
+fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
