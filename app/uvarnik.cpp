@@ -43,11 +43,17 @@ TForm1::TForm1(QWidget* parent)
     ui.Edit2->installEventFilter(this);
     ui.Edit1->setFocus();
 
-    // Beyond the form: the number under the pointer, and saving and copying the
-    // picture from its context menu; Ctrl+S saves from anywhere in the window.
+    // Beyond the form: the number under the pointer, and the actions of the
+    // picture's context menu with their keys.
     Readout = new NumberReadout(ui.PB1);
+    CreateActions();
+}
+
+// Each action lives here once; the context menu shows them, and the window
+// takes their keys from anywhere in it.
+void TForm1::CreateActions()
+{
     SavePictureAction->setShortcut(QKeySequence::Save);
-    addAction(SavePictureAction);
     connect(SavePictureAction, &QAction::triggered, this, &TForm1::SavePicture);
     connect(CopyPictureAction, &QAction::triggered, this, [this] {
         if (const std::optional<QImage> picture = ShownPicture()) {
@@ -55,15 +61,13 @@ TForm1::TForm1(QWidget* parent)
         }
     });
     MarkPolynomialAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(MarkPolynomialAction, &QAction::triggered, this, &TForm1::AskPolynomial);
     ClearMarkingAction->setShortcut(QKeySequence(Qt::Key_Escape));
     ClearMarkingAction->setEnabled(false); // Esc does nothing while nothing is marked
-    addAction(MarkPolynomialAction);
-    addAction(ClearMarkingAction);
-    AboutAction->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(AboutAction);
-    connect(AboutAction, &QAction::triggered, this, &TForm1::ShowAbout);
-    connect(MarkPolynomialAction, &QAction::triggered, this, &TForm1::AskPolynomial);
     connect(ClearMarkingAction, &QAction::triggered, this, [this] { SetMarking(std::nullopt); });
+    AboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(AboutAction, &QAction::triggered, this, &TForm1::ShowAbout);
+    addActions({SavePictureAction, MarkPolynomialAction, ClearMarkingAction, AboutAction});
     ui.PB1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.PB1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPictureMenu);
 }

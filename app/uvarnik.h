@@ -29,6 +29,7 @@ protected:
 private:
     void ReportError(QString message);
     void CentreOnPrimaryScreen();
+    void CreateActions();
 
     // The picture the paint box shows, drawn anew for the fields' values and its
     // size in device pixels; nothing, with the failure reported, when it fails.
