@@ -31,24 +31,30 @@ void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
 {
     picture_ = picture;
     // After the current event: a redraw may come from within a paint event.
-    QMetaObject::invokeMethod(this, &NumberReadout::update, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
 }
 
 void NumberReadout::setMarking(const std::optional<varnik::Marking>& marking)
 {
     marking_ = marking;
-    QMetaObject::invokeMethod(this, &NumberReadout::update, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
 }
 
-// Works out, once for each picture, what no pointer position should wait for:
-// the angles as far as the farthest pixel, and the marked numbers with their primes.
-void NumberReadout::update()
+// Works out what no pointer position should wait for: the angles as far as the
+// farthest pixel, and the marked numbers with their primes, these only when the
+// marking or the numbers the picture places have changed.
+void NumberReadout::prepare()
 {
-    marked_.clear();
-    markedPrimes_ = 0;
     if (picture_) {
         varnik::PrepareAngles(*picture_, angles_);
-        if (marking_) {
+    }
+    const MarkingKey key{marking_, picture_ ? picture_->FirstNumber : 0, picture_ ? picture_->LastNumber : 0,
+        picture_ ? picture_->MaxNumber : 0};
+    if (!(key == markedFor_)) {
+        markedFor_ = key;
+        marked_.clear();
+        markedPrimes_ = 0;
+        if (picture_ && marking_) {
             marked_ = varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber);
             varnik::TPrimeTable IsPrime;
             varnik::FillPrimeTable(IsPrime, picture_->MaxNumber);

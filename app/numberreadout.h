@@ -53,13 +53,21 @@ protected:
 private:
     void showAt(QPointF position);
     void refresh();
-    void update();
+    void prepare();
 
     QPointer<PaintBox> box_;
     std::optional<varnik::SpiralPicture> picture_;
     std::optional<varnik::Marking> marking_;
-    std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out on update()
+    std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out by prepare()
     std::int64_t markedPrimes_ = 0;
+    struct MarkingKey { // what marked_ and markedPrimes_ were worked out for
+        std::optional<varnik::Marking> marking;
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+        std::int64_t maxNumber = 0;
+        friend bool operator==(const MarkingKey&, const MarkingKey&) = default;
+    };
+    MarkingKey markedFor_;
     varnik::NumberAngles angles_; // grows with the farthest number asked for; kept for every picture
     std::optional<QPointF> pointer_; // where the pointer rests over the box, if it is there
     std::optional<varnik::NumberAtPixel> shown_;

@@ -35,6 +35,7 @@ struct Marking {
         return {Kind::Line, through, direction, {}};
     }
     static Marking Polynomial(Quadratic polynomial) { return {Kind::Polynomial, 1, LineDirection::Horizontal, polynomial}; }
+    friend bool operator==(const Marking&, const Marking&) = default;
 };
 
 // The marked numbers from first to last (first at least 1, last below 2^62), in increasing
