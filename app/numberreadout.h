@@ -68,7 +68,7 @@ private:
         friend bool operator==(const MarkingKey&, const MarkingKey&) = default;
     };
     MarkingKey markedFor_;
-    varnik::NumberAngles angles_; // grows with the farthest number asked for; kept for every picture
+    varnik::NumberAngles angles_;    // grows with the farthest number asked for; kept for every picture
     std::optional<QPointF> pointer_; // where the pointer rests over the box, if it is there
     std::optional<varnik::NumberAtPixel> shown_;
     QTimer rest_;

@@ -46,7 +46,8 @@ QString WritePicture(const QImage& image, const QString& path)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter encoder(&buffer, "png");
     const QString failure = encoder.write(image)
-        ? QString::fromLocal8Bit(varnik::ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
+        ? QString::fromLocal8Bit(varnik::ReplaceFile(QFile::encodeName(path).toStdString(),
+            std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))
         : encoder.errorString();
     if (failure.isEmpty()) {
         return {};

@@ -20,13 +20,13 @@
 #include "redraw.h"
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent)
-    , Readout(nullptr)
-    , SavePictureAction(new QAction(QStringLiteral("Bild speichern unter…"), this))
-    , CopyPictureAction(new QAction(QStringLiteral("Bild kopieren"), this))
-    , MarkPolynomialAction(new QAction(QStringLiteral("Polynom markieren…"), this))
-    , ClearMarkingAction(new QAction(QStringLiteral("Markierung aufheben"), this))
-    , AboutAction(new QAction(QStringLiteral("Über Varnik-Spirale"), this))
+    : QWidget(parent),
+      Readout(nullptr),
+      SavePictureAction(new QAction(QStringLiteral("Bild speichern unter…"), this)),
+      CopyPictureAction(new QAction(QStringLiteral("Bild kopieren"), this)),
+      MarkPolynomialAction(new QAction(QStringLiteral("Polynom markieren…"), this)),
+      ClearMarkingAction(new QAction(QStringLiteral("Markierung aufheben"), this)),
+      AboutAction(new QAction(QStringLiteral("Über Varnik-Spirale"), this))
 {
     ui.setupUi(this);
     // Associated only now that every control is built: the fields already show

@@ -51,7 +51,7 @@ private:
     QAction* ClearMarkingAction;
     QAction* AboutAction;
     std::optional<varnik::Marking> Mark;
-    QString PolynomialText; // as last typed, offered again
+    QString PolynomialText;      // as last typed, offered again
     varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw
     bool errorReportPending = false;
     bool shownBefore = false;

@@ -50,20 +50,20 @@ void BM_CentreBand(benchmark::State& state, bool archimedean, bool compress)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("poster/primebits/square-100k/1-thread", BM_PrimeBits,
-        varnik::CalcMaxNumber(2, 50000), 1)
+    benchmark::RegisterBenchmark(
+        "poster/primebits/square-100k/1-thread", BM_PrimeBits, varnik::CalcMaxNumber(2, 50000), 1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("poster/primebits/square-100k/2-threads", BM_PrimeBits,
-        varnik::CalcMaxNumber(2, 50000), 2)
+    benchmark::RegisterBenchmark(
+        "poster/primebits/square-100k/2-threads", BM_PrimeBits, varnik::CalcMaxNumber(2, 50000), 2)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("poster/chains/archimedean-100k", BM_Chains)->Unit(benchmark::kMillisecond);
     for (const bool archimedean : {false, true}) {
         const std::string spiral = archimedean ? "archimedean" : "square";
-        benchmark::RegisterBenchmark(("poster/draw-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand,
-            archimedean, false)
+        benchmark::RegisterBenchmark(
+            ("poster/draw-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand, archimedean, false)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("poster/compress-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand,
-            archimedean, true)
+        benchmark::RegisterBenchmark(
+            ("poster/compress-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand, archimedean, true)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

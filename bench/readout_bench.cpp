@@ -55,8 +55,8 @@ const bool registered = [] {
                 BM_Readout, ReadoutCase{archimedean, width, height})
                 ->Unit(benchmark::kMicrosecond);
         }
-        benchmark::RegisterBenchmark(("readout/prepare/archimedean/2/2500/" + size).c_str(), BM_PrepareAngles,
-            ReadoutCase{true, width, height})
+        benchmark::RegisterBenchmark(
+            ("readout/prepare/archimedean/2/2500/" + size).c_str(), BM_PrepareAngles, ReadoutCase{true, width, height})
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

@@ -108,8 +108,8 @@ void RegisterAll()
         for (const auto& [width, height] : sizes) {
             for (const auto& [label, marking] : markings) {
                 const Case c{archimedean, "2", "2500", width, height, marking};
-                const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square")
-                    + "/2/2500/" + SizeName(width, height) + "/" + label;
+                const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square") + "/2/2500/"
+                    + SizeName(width, height) + "/" + label;
                 benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, false)->Unit(benchmark::kMillisecond);
             }
         }

@@ -36,7 +36,7 @@ std::string Resolve(const std::string& path)
 {
     std::string target = path;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat link {};
+        struct stat link { };
         if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
             return target;
         }
@@ -108,7 +108,7 @@ std::string FileReplacement::Open(const std::string& path)
     temporary_ = pendingTemporary;
 
     // The permissions of the file it replaces, or those a new file gets.
-    struct stat existing {};
+    struct stat existing { };
     if (::stat(target_.c_str(), &existing) == 0) {
         ::fchmod(fd_, existing.st_mode & 07777);
     } else {

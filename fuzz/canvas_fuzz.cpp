@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool expected = line ? OnLine(a, b, c, d, x, y) : InEllipse(a, b, c, d, x, y);
             const varnik::TColor colour = line ? varnik::clSilver : varnik::clBlue;
             if ((bitmap.Pixel(x, y) == colour) != expected) {
-                varnik::fuzz::Finding(line ? "LineTo differs from its definition" : "Ellipse differs from its definition");
+                varnik::fuzz::Finding(
+                    line ? "LineTo differs from its definition" : "Ellipse differs from its definition");
             }
         }
     }

@@ -1,12 +1,12 @@
 // Reading a fuzzer's bytes as the arguments of the function under test.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +18,7 @@ class Input {
 public:
     Input(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) { }
 
-    template <typename T>
-    T Take()
+    template <typename T> T Take()
     {
         T value{};
         const std::size_t n = std::min(sizeof value, rest_.size());

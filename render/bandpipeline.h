@@ -15,8 +15,7 @@ namespace varnik {
 // before it are made. At most 2 * threads results wait at any time, so memory
 // stays bounded however many bands there are. The first exception of make or
 // write stops the run and is thrown again here, after every thread has stopped.
-template <typename Result, typename Make, typename Write>
-void RunBands(int bands, int threads, Make make, Write write)
+template <typename Result, typename Make, typename Write> void RunBands(int bands, int threads, Make make, Write write)
 {
     std::mutex mutex;
     std::condition_variable changed;

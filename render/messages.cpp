@@ -54,7 +54,8 @@ std::string OneLine(const std::string& message)
             line += Escaped(message.substr(at));
             break;
         }
-        line += Escaped(message.substr(at, open + 1 - at)) + ShownValue(message.substr(open + 1, close - open - 1)) + "'";
+        line += Escaped(message.substr(at, open + 1 - at)) + ShownValue(message.substr(open + 1, close - open - 1))
+            + "'";
         at = close + 1;
     }
     return line;

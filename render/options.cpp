@@ -54,8 +54,7 @@ struct Options {
         QStringLiteral("NUMBER,DIRECTION")};
     QCommandLineOption threads{QStringLiteral("threads"),
         QStringLiteral("Threads that draw and compress (default: one per core)."), QStringLiteral("N")};
-    QCommandLineOption quiet{
-        QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
+    QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
     QCommandLineOption output{QStringLiteral("output"),
         QStringLiteral("The file to write: PNG, or SVG when its name ends in .svg; - for a PNG on standard output."),
         QStringLiteral("FILE.png")};
@@ -179,8 +178,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         }
     }
     try {
-        result.marking
-            = ParseMarkingOptions(parser.value(options.mark).toStdString(), parser.value(options.markLine).toStdString());
+        result.marking = ParseMarkingOptions(
+            parser.value(options.mark).toStdString(), parser.value(options.markLine).toStdString());
     } catch (const std::invalid_argument& error) {
         throw BadInput(error.what());
     }

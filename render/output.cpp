@@ -27,7 +27,7 @@ bool IsOwnDescriptor(const std::string& path)
 OutputSink::OutputSink(const std::string& output)
     : shown_(output == "-" ? std::string("standard output") : ShownValue(output, 300))
 {
-    struct stat existing {};
+    struct stat existing { };
     const bool special = output != "-" && ::stat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
     if (output == "-") {
         fd_ = STDOUT_FILENO;

@@ -55,7 +55,8 @@ CompressedBand CompressBand(const TBitmap& band, bool last)
     const std::size_t rowBytes = 1 + (static_cast<std::size_t>(band.Width()) + 3) / 4;
     std::string raw(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
     for (int y = 0; y < band.Height(); ++y) {
-        const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(band.Width());
+        const TColor* pixels
+            = band.Pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(band.Width());
         char* row = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
         for (int x = 0; x < band.Width(); ++x) {
             row[x / 4] = static_cast<char>(row[x / 4] | (IndexOf(pixels[x]) << (6 - 2 * (x % 4))));

@@ -142,7 +142,8 @@ void DrawArchimedeanBand(RedrawState& state)
             continue;
         }
         const auto after = std::upper_bound(checkpoints.begin(), checkpoints.end(), arc.from);
-        const std::size_t j = after == checkpoints.begin() ? 0 : static_cast<std::size_t>(after - checkpoints.begin()) - 1;
+        const std::size_t j
+            = after == checkpoints.begin() ? 0 : static_cast<std::size_t>(after - checkpoints.begin()) - 1;
         std::int64_t i = 2 + ArchimedeanChains::Interval * static_cast<std::int64_t>(j);
         double Phi = checkpoints[j];
         const double to = std::min(arc.to, lastAngle); // nothing beyond can be seen, nor is in the table

@@ -60,13 +60,6 @@ public:
 
 private:
     friend class TBitmap;
-
-// A pixel: x to the right, y downward.
-struct TPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
     explicit TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) { }
 
     // The filled pixels of each row of an ellipse depend only on the rectangle's

@@ -30,11 +30,11 @@ struct Marking {
     LineDirection direction = LineDirection::Horizontal;
     Quadratic polynomial; // a polynomial: its values for k = 0, 1, 2, ...
 
-    static Marking Line(std::int64_t through, LineDirection direction)
+    static Marking Line(std::int64_t through, LineDirection direction) { return {Kind::Line, through, direction, {}}; }
+    static Marking Polynomial(Quadratic polynomial)
     {
-        return {Kind::Line, through, direction, {}};
+        return {Kind::Polynomial, 1, LineDirection::Horizontal, polynomial};
     }
-    static Marking Polynomial(Quadratic polynomial) { return {Kind::Polynomial, 1, LineDirection::Horizontal, polynomial}; }
     friend bool operator==(const Marking&, const Marking&) = default;
 };
 

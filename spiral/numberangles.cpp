@@ -7,10 +7,7 @@
 
 namespace varnik {
 
-void NumberAngles::Append()
-{
-    angles_.push_back(angles_.empty() ? FirstNumberAngle : NextNumberAngle(angles_.back()));
-}
+void NumberAngles::Append() { angles_.push_back(angles_.empty() ? FirstNumberAngle : NextNumberAngle(angles_.back())); }
 
 double NumberAngles::Angle(std::int64_t number)
 {

@@ -85,8 +85,7 @@ std::optional<NumberAtPixel> SquareNumberAtPixel(const SpiralPicture& picture, i
 // their radius (Abstand / 2 times the angle) lies within the reach of the pixel's,
 // and seen from the centre they lie within the angle the reach subtends there,
 // on any turn of the spiral.
-std::optional<NumberAtPixel> ArchimedeanNumberAtPixel(
-    const SpiralPicture& picture, NumberAngles& angles, int x, int y)
+std::optional<NumberAtPixel> ArchimedeanNumberAtPixel(const SpiralPicture& picture, NumberAngles& angles, int x, int y)
 {
     const std::int64_t R = std::max(DotRadiusFor(picture.Abstand), 2);
     const std::int64_t covered = R * R + R; // the pixels of a disc of radius R, as the canvas fills it
@@ -143,13 +142,14 @@ std::int64_t LastVisibleNumber(const SpiralPicture& picture)
         // Each step of the angle chain adds at least 0.45 to angle^1.5 (the power
         // is convex and the step is 0.3 / sqrt(angle)), so number n lies at an
         // angle of at least (0.45 (n - 2))^(2/3); a margin covers the rounding.
-        const double farthest = (std::hypot(halfWidth, halfHeight) + DotRadiusFor(picture.Abstand) + 2)
-            / (picture.Abstand * 0.5);
+        const double farthest
+            = (std::hypot(halfWidth, halfHeight) + DotRadiusFor(picture.Abstand) + 2) / (picture.Abstand * 0.5);
         bound = 3 + std::pow(farthest, 1.5) / 0.45 * 1.001 + 16;
     } else {
         // Ring m (m grid steps out) holds the numbers up to (2m + 1)^2; a disc
         // reaches Abstand pixels, half a grid step, beyond its number's place.
-        const double ring = std::ceil((std::max(halfWidth, halfHeight) + picture.Abstand) / (2.0 * picture.Abstand)) + 1;
+        const double ring
+            = std::ceil((std::max(halfWidth, halfHeight) + picture.Abstand) / (2.0 * picture.Abstand)) + 1;
         bound = (2 * ring + 1) * (2 * ring + 1);
     }
     return bound >= static_cast<double>(picture.LastNumber) ? picture.LastNumber : static_cast<std::int64_t>(bound);
@@ -179,8 +179,7 @@ std::optional<TPoint> PlaceOf(const SpiralPicture& picture, NumberAngles& angles
 
 std::optional<NumberAtPixel> NumberAt(const SpiralPicture& picture, NumberAngles& angles, int x, int y)
 {
-    return picture.archimedisch ? ArchimedeanNumberAtPixel(picture, angles, x, y)
-                                : SquareNumberAtPixel(picture, x, y);
+    return picture.archimedisch ? ArchimedeanNumberAtPixel(picture, angles, x, y) : SquareNumberAtPixel(picture, x, y);
 }
 
 } // namespace varnik

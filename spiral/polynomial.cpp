@@ -130,8 +130,9 @@ Quadratic ParsePolynomial(std::string_view text)
         if (IsLetter(in.Peek())) {
             const char letter = in.Peek();
             if (variable && *variable != letter) {
-                Refuse(in, std::string("Nur eine Variable ist erlaubt, hier steht „") + letter + "“ neben „"
-                        + *variable + "“");
+                Refuse(in,
+                    std::string("Nur eine Variable ist erlaubt, hier steht „") + letter + "“ neben „" + *variable
+                        + "“");
             }
             variable = letter;
             in.Advance(1);
@@ -177,8 +178,8 @@ std::string FormatPolynomial(const Quadratic& p)
             return;
         }
         const bool negative = coefficient < 0;
-        const unsigned long long size
-            = negative ? 0ULL - static_cast<unsigned long long>(coefficient) : static_cast<unsigned long long>(coefficient);
+        const unsigned long long size = negative ? 0ULL - static_cast<unsigned long long>(coefficient)
+                                                 : static_cast<unsigned long long>(coefficient);
         text += text.empty() ? (negative ? "-" : "") : (negative ? " - " : " + ");
         if (size != 1 || *power == '\0') {
             text += std::to_string(size);

@@ -50,9 +50,9 @@ TPrimeBits::TPrimeBits(std::int64_t maxNumber, int threads) : maxNumber_(std::ma
                 // The first odd multiple of p from p^2 on whose index is in the piece.
                 std::int64_t i = square / 2;
                 if (i < first) {
-                    const std::int64_t start = 2 * first + 1;                   // the piece's first number
-                    std::int64_t multiple = (start + p - 1) / p * p;           // the first multiple >= start
-                    multiple += (multiple % 2 == 0) ? p : 0;                   // made odd
+                    const std::int64_t start = 2 * first + 1;        // the piece's first number
+                    std::int64_t multiple = (start + p - 1) / p * p; // the first multiple >= start
+                    multiple += (multiple % 2 == 0) ? p : 0;         // made odd
                     i = multiple / 2;
                 }
                 for (; i < first + count; i += p) {

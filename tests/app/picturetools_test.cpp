@@ -227,7 +227,8 @@ void PictureToolsTest::failedSaveReportsAndKeepsTheFile()
     std::signal(SIGXFSZ, previous);
 
     QTRY_COMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].text, QStringLiteral("Das Bild konnte nicht in %1 gespeichert werden: File too large.").arg(path));
+    QCOMPARE(boxes.seen[0].text,
+        QStringLiteral("Das Bild konnte nicht in %1 gespeichert werden: File too large.").arg(path));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(ReadAll(path), QByteArray("ein altes Bild"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("alt.png")});
@@ -251,7 +252,8 @@ void PictureToolsTest::contextMenuCopiesThePicture()
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 100), PB1->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(PB1, &request); // what a right click asks for
     QTRY_VERIFY(!entries.isEmpty());
-    QCOMPARE(entries.mid(0, 2), (QStringList{QStringLiteral("Bild speichern unter…"), QStringLiteral("Bild kopieren")}));
+    QCOMPARE(
+        entries.mid(0, 2), (QStringList{QStringLiteral("Bild speichern unter…"), QStringLiteral("Bild kopieren")}));
     QTRY_VERIFY(!QApplication::clipboard()->image().isNull());
     QVERIFY(SamePicture(QApplication::clipboard()->image(), ShownCorePicture(), QStringLiteral("copied")));
 }
@@ -321,8 +323,7 @@ void PictureToolsTest::contextMenuMarksALine()
 {
     QFETCH(QString, direction);
     QFETCH(int, value);
-    const QStringList entries
-        = ChooseFromMenu(PointOf(41), {QStringLiteral("Linie durch 41 markieren"), direction});
+    const QStringList entries = ChooseFromMenu(PointOf(41), {QStringLiteral("Linie durch 41 markieren"), direction});
     QVERIFY2(entries.contains(QStringLiteral("Linie durch 41 markieren")), qPrintable(entries.join(QLatin1Char('|'))));
     QVERIFY(entries.contains(QStringLiteral("Polynom markieren…")));
     QVERIFY(entries.contains(QStringLiteral("Markierung aufheben")));

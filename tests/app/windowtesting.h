@@ -73,8 +73,7 @@ inline QImage CorePicture(const QString& spacing, const QString& length, bool ar
 }
 
 // Runs action on the first visible top-level widget of type T as soon as it is open.
-template <typename T>
-void WhenOpen(std::function<void(T*)> action)
+template <typename T> void WhenOpen(std::function<void(T*)> action)
 {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
@@ -125,4 +124,3 @@ inline bool SamePicture(QImage actual, const QImage& expected, const QString& na
         qPrintable(dir.filePath(name + QStringLiteral("-{actual,expected}.png"))));
     return false;
 }
-

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
                 EXPECT_TRUE(fs::is_fifo(dir / "fifo")) << "the FIFO was replaced";
             }},
         {"DashIntoAPipe", [](const fs::path&, std::string&) { return std::string("-"); }, 0, "",
-            [](const fs::path& dir, const std::string&) { EXPECT_EQ(Entries(dir), std::vector<std::string>{}); },
-            true},
+            [](const fs::path& dir, const std::string&) { EXPECT_EQ(Entries(dir), std::vector<std::string>{}); }, true},
         {"DevStdoutIntoAPipe", [](const fs::path&, std::string&) { return std::string("/dev/stdout"); }, 0, "",
             [](const fs::path&, const std::string&) {}, true},
         {"DevFull", [](const fs::path&, std::string&) { return std::string("/dev/full"); }, 1,
@@ -178,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
                 std::ofstream(dir / "small" / "p.png") << "old";
                 std::ofstream filler(dir / "small" / "filler");
                 const std::string block(4096, 'x');
-                while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-                }
+                while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) { }
                 return (dir / "small" / "p.png").string();
             },
             1, "p.png: No space left on device",

@@ -99,7 +99,8 @@ TEST_F(RenderTest, MarksAsTheCoreDoes)
 {
     const fs::path out = dir_ / "marked.png";
     const Marking euler = Marking::Polynomial({1, 1, 41});
-    RunResult run = RunRenderer({"--mark", "k^2 + k + 41", "--spacing", "3", "--size", "211x199", "--output", out.string()});
+    RunResult run
+        = RunRenderer({"--mark", "k^2 + k + 41", "--spacing", "3", "--size", "211x199", "--output", out.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectPictureOf(out, "3", "360", false, 211, 199, &euler);
 
@@ -228,7 +229,8 @@ TEST_F(RenderTest, SvgHoldsThePictureAsVectors)
             for (int x = 0; x < drawn.width(); ++x) {
                 const QColor a = drawn.pixelColor(x, y);
                 const QColor b = pixels.pixelColor(x, y);
-                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())
+                differing
+                    += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())
                     > 3 * 80;
             }
         }
@@ -305,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"TwoMarkings", {"--mark", "k", "--mark-line", "2,vertical", "--output", "OUT"}, 2, "one marking at a time"},
         {"LengthBelowATenthOfSpacing", {"--spacing", "10000", "--length", "100", "--output", "OUT"}, 2,
             "needs a length of at least a tenth of the spacing"},
-        {"OutputTakesNoOption", {"--output", "--size"}, 2, "missing value after '--output': '--size' is the next option"},
+        {"OutputTakesNoOption", {"--output", "--size"}, 2,
+            "missing value after '--output': '--size' is the next option"},
         {"SpacingTakesNoOption", {"--spacing", "--output", "OUT"}, 2, "missing value after '--spacing'"},
         {"SingleDashLongOption", {"-spacing", "3", "--output", "OUT"}, 2, "did you mean '--spacing'?"},
         {"ValueWithNewline", {"--spacing", "a\nb", "--output", "OUT"}, 2, "'a\\nb' is not a valid integer value"},

@@ -104,7 +104,8 @@ TEST(PrimeBits, ExactlyThePrimesForAnyCountOfThreads)
         for (const int threads : {1, 3}) {
             const TPrimeBits bits(max, threads);
             for (std::int64_t n = 0; n <= max; ++n) {
-                ASSERT_EQ(bits[n], test::IsPrimeByTrialDivision(n)) << n << " of " << max << ", " << threads << " threads";
+                ASSERT_EQ(bits[n], test::IsPrimeByTrialDivision(n))
+                    << n << " of " << max << ", " << threads << " threads";
             }
         }
     }

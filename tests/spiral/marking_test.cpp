@@ -166,7 +166,8 @@ TEST(Lines, HalfPolynomialsReproduceTheLine)
                     const GridPoint q{line.nearest.x + k * half.step.x, line.nearest.y + k * half.step.y};
                     const std::int64_t n = numberAt.at({q.x, q.y});
                     if (k >= half.from) {
-                        ASSERT_EQ(Evaluate(half.numbers, k), n) << through << " " << DirectionName(direction) << " k " << k;
+                        ASSERT_EQ(Evaluate(half.numbers, k), n)
+                            << through << " " << DirectionName(direction) << " k " << k;
                     } else if (k + 1 < half.from) {
                         const GridPoint r{q.x + half.step.x, q.y + half.step.y};
                         const std::int64_t next = numberAt.at({r.x, r.y});
