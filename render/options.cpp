@@ -20,8 +20,9 @@ Limits:
   length    0 or more (the window offers 100 to 2500); the square spiral needs
             a length of at least a tenth of the spacing. The prime table covers
             the numbers up to (length/spacing + 2) * (length/spacing + 3), at
-            most 2147483647, one byte each; the picture may reach at most
-            1073741824 pixels from its centre. Large tables take seconds.
+            most 2147483647; it is kept as one bit per odd number, and only as
+            far as the picture can show. The picture may reach at most
+            1073741824 pixels from its centre.
   size      WxH, 1 to 100000 pixels a side; drawn in bands, so memory stays
             below 1 GB for any size
   threads   1 to 256 (default: every core); the picture is the same for any count
