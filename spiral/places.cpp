@@ -133,23 +133,27 @@ std::optional<NumberAtPixel> ArchimedeanNumberAtPixel(const SpiralPicture& pictu
 
 } // namespace
 
+double FarthestPixel(const SpiralPicture& picture)
+{
+    return std::hypot(std::max(picture.CenterX, picture.Width - 1 - picture.CenterX),
+        std::max(picture.CenterY, picture.Height - 1 - picture.CenterY));
+}
+
 std::int64_t LastVisibleNumber(const SpiralPicture& picture)
 {
-    const double halfWidth = std::max(picture.CenterX, picture.Width - 1 - picture.CenterX);
-    const double halfHeight = std::max(picture.CenterY, picture.Height - 1 - picture.CenterY);
     double bound = 0;
     if (picture.archimedisch) {
         // Each step of the angle chain adds at least 0.45 to angle^1.5 (the power
         // is convex and the step is 0.3 / sqrt(angle)), so number n lies at an
         // angle of at least (0.45 (n - 2))^(2/3); a margin covers the rounding.
-        const double farthest
-            = (std::hypot(halfWidth, halfHeight) + DotRadiusFor(picture.Abstand) + 2) / (picture.Abstand * 0.5);
+        const double farthest = (FarthestPixel(picture) + DotRadiusFor(picture.Abstand) + 2) / (picture.Abstand * 0.5);
         bound = 3 + std::pow(farthest, 1.5) / 0.45 * 1.001 + 16;
     } else {
         // Ring m (m grid steps out) holds the numbers up to (2m + 1)^2; a disc
         // reaches Abstand pixels, half a grid step, beyond its number's place.
-        const double ring
-            = std::ceil((std::max(halfWidth, halfHeight) + picture.Abstand) / (2.0 * picture.Abstand)) + 1;
+        const double halfSide = std::max({picture.CenterX, picture.Width - 1 - picture.CenterX, picture.CenterY,
+            picture.Height - 1 - picture.CenterY});
+        const double ring = std::ceil((halfSide + picture.Abstand) / (2.0 * picture.Abstand)) + 1;
         bound = (2 * ring + 1) * (2 * ring + 1);
     }
     return bound >= static_cast<double>(picture.LastNumber) ? picture.LastNumber : static_cast<std::int64_t>(bound);
@@ -160,9 +164,8 @@ void PrepareAngles(const SpiralPicture& picture, NumberAngles& angles)
     if (!picture.archimedisch) {
         return;
     }
-    const double corner = std::hypot(std::max(picture.CenterX, picture.Width - 1 - picture.CenterX),
-        std::max(picture.CenterY, picture.Height - 1 - picture.CenterY));
-    const double farthest = (corner + 2 * (DotRadiusFor(picture.Abstand) + 2)) / (picture.Abstand * 0.5);
+    const double farthest
+        = (FarthestPixel(picture) + 2 * (DotRadiusFor(picture.Abstand) + 2)) / (picture.Abstand * 0.5);
     angles.NumbersBetween(farthest, farthest, picture.LastNumber);
 }
 

@@ -28,6 +28,9 @@ struct SpiralPicture {
 // for values the redraw refuses, as the redraw does.
 SpiralPicture DescribePicture(std::int32_t Abstand, std::int32_t Laenge, bool archimedisch, int width, int height);
 
+// The distance from the picture's centre to its farthest pixel.
+double FarthestPixel(const SpiralPicture& picture);
+
 // No number above this has a disc that touches the picture: for the square
 // spiral the last number of the rings that reach it, for the Archimedean one a
 // bound from the farthest visible angle. At most LastNumber.

@@ -77,9 +77,7 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
         if (archimedisch) {
             // The curve's points from angle 0 in steps of 0.1 up to PhiMax, or until
             // every later line lies outside the picture.
-            const double corner = std::hypot(std::max(picture.CenterX, width - 1 - picture.CenterX),
-                std::max(picture.CenterY, height - 1 - picture.CenterY));
-            const double lastAngle = LastVisibleAngle(state.Abstand, corner);
+            const double lastAngle = LastVisibleAngle(state.Abstand, FarthestPixel(picture));
             double PhiMax = std::numeric_limits<double>::infinity();
             if (picture.MaxNumber <= last) {
                 PhiMax = NextNumberAngle(angles.Angle(picture.MaxNumber));

@@ -8,14 +8,10 @@
 
 namespace varnik::reference {
 
-namespace {
-
 double PlainNextNumberAngle(double Phi)
 {
     return static_cast<double>(Phi + 0.3L / std::sqrt(static_cast<Extended>(Phi)));
 }
-
-} // namespace
 
 TPoint PlainAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY)
 {

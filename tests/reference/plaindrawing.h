@@ -17,6 +17,9 @@ void PlainFillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber);
 void PlainDrawSquareSpiral(RedrawState& state);
 void PlainDrawArchimedeanSpiral(RedrawState& state);
 
+// The angle of the next number, worked out in extended precision as the picture defines it.
+double PlainNextNumberAngle(double Phi);
+
 // The pixel of an angle, worked out in extended precision as the picture defines it.
 TPoint PlainAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY);
 

@@ -15,6 +15,7 @@
 #include "polynomial.h"
 #include "primes.h"
 #include "redraw.h"
+#include "squarewalk.h"
 
 namespace varnik {
 namespace {
@@ -108,28 +109,13 @@ TEST(Polynomial, ValuesBetweenMatchEvaluatingEveryK)
     EXPECT_EQ(ValuesBetween({1, -(std::int64_t{1} << 40), 0}, 0, 0), std::vector<std::int64_t>{0});
 }
 
-// Grid points walked one step at a time, independently of the closed forms.
-std::vector<GridPoint> Walk(std::int64_t count)
-{
-    std::vector<GridPoint> points{{0, 0}};
-    const GridPoint turns[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    GridPoint at;
-    for (std::int64_t leg = 0; static_cast<std::int64_t>(points.size()) < count; ++leg) {
-        for (std::int64_t s = 0; s <= leg / 2 && static_cast<std::int64_t>(points.size()) < count; ++s) {
-            at = {at.x + turns[leg % 4].x, at.y + turns[leg % 4].y};
-            points.push_back(at);
-        }
-    }
-    return points;
-}
-
 const LineDirection Directions[]
     = {LineDirection::Horizontal, LineDirection::Vertical, LineDirection::Rising, LineDirection::Falling};
 
 TEST(Lines, NumbersOnTheLineThroughANumber)
 {
     const std::int64_t last = 5000;
-    const std::vector<GridPoint> walk = Walk(last);
+    const std::vector<GridPoint> walk = test::WalkSquareSpiral(last);
     for (const std::int64_t through : {1, 2, 7, 41, 1000, 4999}) {
         const GridPoint p = walk[static_cast<std::size_t>(through - 1)];
         for (const LineDirection direction : Directions) {
@@ -153,7 +139,7 @@ TEST(Lines, NumbersOnTheLineThroughANumber)
 TEST(Lines, HalfPolynomialsReproduceTheLine)
 {
     std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> numberAt;
-    const std::vector<GridPoint> walk = Walk(200'000);
+    const std::vector<GridPoint> walk = test::WalkSquareSpiral(200'000);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         numberAt[{walk[i].x, walk[i].y}] = static_cast<std::int64_t>(i) + 1;
     }

@@ -16,28 +16,13 @@
 #include "primes.h"
 #include "redraw.h"
 #include "squaregrid.h"
+#include "squarewalk.h"
 
 namespace varnik {
 namespace {
 
 using test::IsPrimeByTrialDivision;
-
-// The grid points of 1 to count, walked one step at a time: legs of 1, 1, 2, 2,
-// 3, 3, ... steps, turning up, right, down, left.
-std::vector<GridPoint> WalkSquareSpiral(std::int64_t count)
-{
-    std::vector<GridPoint> points{{0, 0}};
-    const GridPoint directions[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    GridPoint at;
-    for (std::int64_t leg = 0; static_cast<std::int64_t>(points.size()) < count; ++leg) {
-        const GridPoint d = directions[leg % 4];
-        for (std::int64_t s = 0; s < leg / 2 + 1 && static_cast<std::int64_t>(points.size()) < count; ++s) {
-            at = {at.x + d.x, at.y + d.y};
-            points.push_back(at);
-        }
-    }
-    return points;
-}
+using test::WalkSquareSpiral;
 
 TEST(SquareGrid, ClosedFormsFollowTheWalk)
 {
@@ -131,7 +116,7 @@ TEST_P(PicturePlaces, NumberAtPixelIsTheNearestPlace)
         double Phi = 0.3;
         for (std::int64_t n = 2; n <= picture.LastNumber; ++n) {
             places.push_back(reference::PlainAnglePixel(Phi, picture.Abstand, picture.CenterX, picture.CenterY));
-            Phi = static_cast<double>(Phi + 0.3L / std::sqrt(static_cast<Extended>(Phi)));
+            Phi = reference::PlainNextNumberAngle(Phi);
         }
     } else {
         for (const GridPoint g : WalkSquareSpiral(picture.LastNumber)) {
