@@ -12,7 +12,7 @@
 
 #include "archimedeanbands.h"
 #include "marking.h"
-#include "redraw.h"
+#include "spirallimits.h"
 
 namespace varnik {
 

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "redrawstate.h"
+#include "spirallimits.h"
 
 namespace varnik {
-
-// The angles are computed with a 64-bit significand, as the picture is defined;
-// on x86-64 with GCC or Clang that is long double (the x87 extended format).
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64, "the spiral needs a 64-bit significand");
 
 // Number 2 lies at this angle; every next number 0.3 / sqrt(angle) further on.
 inline constexpr double FirstNumberAngle = 0.3;

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "intdiv.h"
-#include "redraw.h"
+#include "spirallimits.h"
 #include "squaregrid.h"
 #include "squarespiral.h"
 

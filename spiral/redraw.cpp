@@ -1,10 +1,7 @@
 // One complete redraw: from the two field texts to the finished picture.
 #include "redraw.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
-#include <string>
 
 #include "archimedeanspiral.h"
 #include "places.h"
@@ -12,24 +9,6 @@
 #include "strtoint.h"
 
 namespace varnik {
-
-std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge)
-{
-    if (Abstand < 1) {
-        throw std::invalid_argument("spacing " + std::to_string(Abstand) + " is below the minimum of 1");
-    }
-    if (Laenge < 0) {
-        throw std::invalid_argument("length " + std::to_string(Laenge) + " is below the minimum of 0");
-    }
-    const Extended quotient = static_cast<Extended>(Laenge) / Abstand;
-    const Extended product = std::nearbyint((quotient + 2) * (quotient + 2 + 1));
-    if (product > std::numeric_limits<std::int32_t>::max()) {
-        throw std::invalid_argument("spacing " + std::to_string(Abstand) + " and length " + std::to_string(Laenge)
-            + " need a prime table up to " + std::to_string(static_cast<std::int64_t>(product))
-            + ", beyond the limit of " + std::to_string(std::numeric_limits<std::int32_t>::max()));
-    }
-    return static_cast<std::int32_t>(product);
-}
 
 void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
     bool archimedisch)

@@ -7,17 +7,9 @@
 #include "bitmap.h"
 #include "marking.h"
 #include "redrawstate.h"
+#include "spirallimits.h"
 
 namespace varnik {
-
-// The farthest a picture may reach from its centre, in pixels, so that every
-// coordinate the drawings compute fits in 32 bits with room for the centre.
-inline constexpr std::int64_t MaxReach = std::int64_t{1} << 30;
-
-// Highest number the prime table covers: Round((Laenge / Abstand + 2) * (Laenge / Abstand + 3)),
-// the quotient a floating-point one. Throws std::invalid_argument when Abstand is
-// below 1, Laenge below 0 or the result beyond 32 bits.
-std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
 
 // Reads Abstand from spacingText and then Laenge from lengthText into values (the
 // first is kept when only the second fails), fills the prime table, and draws the

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "int128.h"
+
 namespace varnik {
 
 // A grid offset from the centre in grid steps, y upward, as the square spiral
@@ -17,10 +19,11 @@ struct GridPoint {
 // right 2r - 1, down 2r and left 2r steps from (-(r-1), -(r-1)) to (-r, -r).
 constexpr std::int64_t SquareRoundEnd(std::int64_t r) { return 4 * r * r + 2 * r + 1; }
 
-// The grid point of number (at least 1, below 2^62), without walking the spiral.
-GridPoint SquareGridPoint(std::int64_t number);
+// The grid point of number (at least 1, below 2^64), without walking the spiral.
+GridPoint SquareGridPoint(std::uint64_t number);
 
-// The number at a grid point, each coordinate within +-2^30.
-std::int64_t SquareNumberAt(GridPoint point);
+// The number at a grid point, each coordinate within +-(2^31 - 1): every such
+// number is below 2^64.
+std::uint64_t SquareNumberAt(GridPoint point);
 
 } // namespace varnik

@@ -7,7 +7,7 @@
 
 #include "intdiv.h"
 #include "marking.h"
-#include "redraw.h"
+#include "spirallimits.h"
 
 namespace varnik {
 

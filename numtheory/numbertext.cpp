@@ -5,9 +5,14 @@
 
 namespace varnik {
 
-std::string GermanNumber(std::int64_t number)
+std::string GermanNumber(Int128 number)
 {
-    const std::string digits = std::to_string(number < 0 ? -number : number);
+    UInt128 magnitude = number < 0 ? -static_cast<UInt128>(number) : static_cast<UInt128>(number);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
     std::string text = number < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) {
@@ -33,7 +38,7 @@ std::string Superscript(int exponent)
 
 } // namespace
 
-std::string DescribeNumber(std::int64_t number)
+std::string DescribeNumber(std::uint64_t number)
 {
     const std::string name = GermanNumber(number);
     if (number == 1) {

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "int128.h"
+
 namespace varnik {
 
 // Decimal digits in groups of three, separated by full stops, as German text
 // writes them (and QLocale's German locale prints them): 1.234.567. UTF-8.
-std::string GermanNumber(std::int64_t number);
+std::string GermanNumber(Int128 number);
 
-// What the read-out says of a number (1 to 2^62), in UTF-8:
+// What the read-out says of a number (1 to 2^64 - 1), in UTF-8:
 //   "41 – Primzahl", "1.000 = 2³ · 5³", "1 – weder prim noch zusammengesetzt".
-std::string DescribeNumber(std::int64_t number);
+std::string DescribeNumber(std::uint64_t number);
 
 } // namespace varnik

@@ -1,0 +1,83 @@
+// Whether a number below 2^64 is prime, exactly and fast.
+#include "primality.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "montgomery.h"
+
+namespace varnik {
+
+namespace {
+
+bool PassesBases(const Montgomery& m, std::uint64_t n, std::initializer_list<std::uint64_t> bases)
+{
+    std::uint64_t d = n - 1;
+    int s = 0;
+    while ((d & 1) == 0) {
+        d >>= 1;
+        ++s;
+    }
+    const std::uint64_t one = m.One();
+    const std::uint64_t minusOne = n - one; // -1 in Montgomery form
+    for (const std::uint64_t base : bases) {
+        const std::uint64_t a = base % n;
+        if (a == 0) {
+            continue; // n divides the base: the base says nothing about n
+        }
+        std::uint64_t x = m.Power(m.From(a), d);
+        if (x == one || x == minusOne) {
+            continue;
+        }
+        bool witness = true;
+        for (int i = 1; i < s; ++i) {
+            x = m.Multiply(x, x);
+            if (x == minusOne) {
+                witness = false;
+                break;
+            }
+        }
+        if (witness) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsStrongProbablePrime(std::uint64_t n, std::uint64_t base)
+{
+    const Montgomery m(n);
+    return PassesBases(m, n, {base});
+}
+
+bool IsPrime64(std::uint64_t n)
+{
+    static constexpr std::array<std::uint64_t, 15> small{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47};
+    if (n < 2) {
+        return false;
+    }
+    for (const std::uint64_t p : small) {
+        if (n % p == 0) {
+            return n == p;
+        }
+    }
+    if (n < 53 * 53) {
+        return true; // no prime factor below 53, and below 53^2
+    }
+    const Montgomery m(n);
+    // Bounds below which each base set leaves no strong pseudoprime (Jaeschke; Sinclair).
+    if (n < 341'531) {
+        return PassesBases(m, n, {9'345'883'071'009'581'737ULL});
+    }
+    if (n < 4'759'123'141ULL) {
+        return PassesBases(m, n, {2, 7, 61});
+    }
+    if (n < 3'474'749'660'383ULL) {
+        return PassesBases(m, n, {2, 3, 5, 7, 11, 13});
+    }
+    return PassesBases(m, n, {2, 325, 9'375, 28'178, 450'775, 9'780'504, 1'795'265'022});
+}
+
+} // namespace varnik

@@ -1,0 +1,19 @@
+// Whether a number below 2^64 is prime, exactly and fast.
+#pragma once
+
+#include <cstdint>
+
+namespace varnik {
+
+// Whether n is prime, for every n below 2^64: trial division by the primes below
+// 50, then strong probable-prime tests (Miller-Rabin) to bases that are proven to
+// leave no composite below the number's bound. Below 2^64 seven bases suffice
+// (the set found by J. Sinclair); smaller numbers need fewer. About 2 microseconds
+// for a prime near 2^64, far less for most composites, which fail the first base.
+bool IsPrime64(std::uint64_t n);
+
+// The strong probable-prime test alone for odd n > 2 and n not dividing base:
+// true when n passes to base a. Exposed for the tests of the base sets.
+bool IsStrongProbablePrime(std::uint64_t n, std::uint64_t base);
+
+} // namespace varnik

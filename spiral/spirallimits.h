@@ -1,0 +1,24 @@
+// The limits of a picture's values and reach, shared by both spirals, their
+// places and the redraw.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace varnik {
+
+// The angles are computed with a 64-bit significand, as the picture is defined;
+// on x86-64 with GCC or Clang that is long double (the x87 extended format).
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64, "the spiral needs a 64-bit significand");
+
+// The farthest a picture may reach from its centre, in pixels, so that every
+// coordinate the drawings compute fits in 32 bits with room for the centre.
+inline constexpr std::int64_t MaxReach = std::int64_t{1} << 30;
+
+// Highest number the prime table covers: Round((Laenge / Abstand + 2) * (Laenge / Abstand + 3)),
+// the quotient a floating-point one. Throws std::invalid_argument when Abstand is
+// below 1, Laenge below 0 or the result beyond 32 bits.
+std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
+
+} // namespace varnik
