@@ -66,6 +66,11 @@ bool IsPrime64(std::uint64_t n)
     if (n < 53 * 53) {
         return true; // no prime factor below 53, and below 53^2
     }
+    return IsPrimeWithoutSmallFactors(n);
+}
+
+bool IsPrimeWithoutSmallFactors(std::uint64_t n)
+{
     const Montgomery m(n);
     // Bounds below which each base set leaves no strong pseudoprime (Jaeschke; Sinclair).
     if (n < 341'531) {

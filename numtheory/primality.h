@@ -12,6 +12,10 @@ namespace varnik {
 // for a prime near 2^64, far less for most composites, which fail the first base.
 bool IsPrime64(std::uint64_t n);
 
+// IsPrime64 for an odd n above 2500 that has no prime factor below 50 (as the
+// run sieve's survivors have none): the strong probable-prime tests alone.
+bool IsPrimeWithoutSmallFactors(std::uint64_t n);
+
 // The strong probable-prime test alone for odd n > 2 and n not dividing base:
 // true when n passes to base a. Exposed for the tests of the base sets.
 bool IsStrongProbablePrime(std::uint64_t n, std::uint64_t base);

@@ -10,6 +10,9 @@ namespace varnik {
 namespace {
 
 constexpr std::uint32_t SieveLimit = 1U << 16;
+// The sieve's bound per number of the run: measured best for runs of some hundreds
+// of numbers near 10^12 to 10^18 (varnik-bench, BM_ViewPrimeFlags).
+constexpr std::uint64_t BoundPerNumber = 4;
 
 // The odd primes below SieveLimit, in increasing order, made once.
 const std::vector<std::uint32_t>& OddSmallPrimes()
@@ -48,7 +51,7 @@ void PrimeFlagsOfRun(std::uint64_t first, std::size_t count, std::vector<std::ui
     }
     // Crossing out costs one remainder per small prime and a step per multiple; a
     // longer run pays for more small primes, a short one leaves more to the full test.
-    const std::uint64_t bound = std::clamp<std::uint64_t>(16 * count, 256, SieveLimit);
+    const std::uint64_t bound = std::clamp<std::uint64_t>(BoundPerNumber * count, 256, SieveLimit);
     for (const std::uint32_t p : OddSmallPrimes()) {
         if (p >= bound) {
             break;
@@ -71,7 +74,7 @@ void PrimeFlagsOfRun(std::uint64_t first, std::size_t count, std::vector<std::ui
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t n = first + i;
         if (flags[i] != 0 && n >= decided) {
-            flags[i] = IsPrime64(n) ? 1 : 0;
+            flags[i] = IsPrimeWithoutSmallFactors(n) ? 1 : 0;
         }
     }
 }

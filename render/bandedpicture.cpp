@@ -2,9 +2,12 @@
 #include "bandedpicture.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "places.h"
 #include "redraw.h"
+#include "strtoint.h"
 
 namespace varnik {
 
@@ -29,6 +32,23 @@ BandedPicture::BandedPicture(const std::string& spacing, const std::string& leng
     MarkNumbers(shared_, marking, archimedean, width, height);
 }
 
+BandedPicture::BandedPicture(const std::string& spacing, std::uint64_t start, std::uint64_t centre, int width,
+    int height, const Marking* marking)
+    : archimedean_(false), width_(width), height_(height)
+{
+    const std::int32_t Abstand = StrToInt(spacing);
+    if (Abstand < 1 || Abstand > 1000) {
+        throw std::invalid_argument("spacing " + std::to_string(Abstand) + " is not from 1 to 1000");
+    }
+    view_ = ViewCentredOn(Abstand, start, centre, width, height);
+    CheckSquareView(*view_);
+    shared_.Abstand = Abstand;
+    bandHeight_ = std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16));
+    if (marking != nullptr) {
+        viewMarking_ = *marking;
+    }
+}
+
 RedrawState BandedPicture::WorkerState() const
 {
     RedrawState state;
@@ -45,7 +65,11 @@ void BandedPicture::Draw(int band, RedrawState& state) const
 {
     const int top = band * bandHeight_;
     CreateBand(state, width_, height_, top, std::min(bandHeight_, height_ - top));
-    DrawSpiral(state, archimedean_);
+    if (view_) {
+        DrawSquareViewBand(*view_, ViewMarking(), top, state.Buffer);
+    } else {
+        DrawSpiral(state, archimedean_);
+    }
 }
 
 } // namespace varnik

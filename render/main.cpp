@@ -49,8 +49,15 @@ int main(int argc, char* argv[])
             std::fputs(varnik::HelpText().toUtf8().constData(), stdout);
             return 0;
         }
-        picture.emplace(options.spacing, options.length, options.archimedean, options.width, options.height,
-            options.marking ? &*options.marking : nullptr, options.threads);
+        const varnik::Marking* marking = options.marking ? &*options.marking : nullptr;
+        if (options.center || options.start) {
+            const std::uint64_t start = options.start.value_or(1);
+            picture.emplace(options.spacing, start, options.center.value_or(start), options.width, options.height,
+                marking);
+        } else {
+            picture.emplace(options.spacing, options.length, options.archimedean, options.width, options.height,
+                marking, options.threads);
+        }
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {

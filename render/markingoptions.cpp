@@ -1,10 +1,11 @@
 // The renderer's marking options: --mark POLYNOMIAL and --mark-line NUMBER,DIRECTION.
 #include "markingoptions.h"
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
-#include "strtoint.h"
 
 namespace varnik {
 
@@ -29,14 +30,14 @@ std::optional<Marking> ParseMarkingOptions(const std::string& polynomial, const 
     }
     const std::string numberText = line.substr(0, comma);
     const std::string directionText = line.substr(comma + 1);
-    std::int32_t number = 0;
-    try {
-        number = StrToInt(numberText);
-    } catch (const ConvertError&) {
-        number = 0;
+    // Decimal digits, 1 to 10^18: a line through any number a view can show.
+    std::int64_t number = 0;
+    if (!numberText.empty() && numberText.size() <= 19
+        && numberText.find_first_not_of("0123456789") == std::string::npos) {
+        number = std::stoll(numberText);
     }
-    if (number < 1) {
-        throw std::invalid_argument("--mark-line: '" + numberText + "' is not a number from 1 to 2147483647");
+    if (number < 1 || number > 1'000'000'000'000'000'000) {
+        throw std::invalid_argument("--mark-line: '" + numberText + "' is not a number from 1 to 1000000000000000000");
     }
     const std::pair<const char*, LineDirection> directions[] = {{"horizontal", LineDirection::Horizontal},
         {"vertical", LineDirection::Vertical}, {"rising", LineDirection::Rising}, {"falling", LineDirection::Falling}};

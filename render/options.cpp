@@ -9,6 +9,7 @@
 
 #include "markingoptions.h"
 #include "messages.h"
+#include "squareview.h"
 
 namespace varnik {
 
@@ -25,6 +26,9 @@ Limits:
             1073741824 pixels from its centre.
   size      WxH, 1 to 100000 pixels a side; drawn in bands, so memory stays
             below 1 GB for any size
+  center    1 to 1000000000000000000, and at least the start
+  start     1 to 1000000000000000000; with either, the square spiral goes on
+            without end and the length is not used; spacing 1 to 1000
   threads   1 to 256 (default: every core); the picture is the same for any count
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
@@ -53,6 +57,12 @@ struct Options {
         QStringLiteral("Mark in red the numbers on the square grid's line through NUMBER; DIRECTION is horizontal, "
                        "vertical, rising or falling, e.g. 41,rising."),
         QStringLiteral("NUMBER,DIRECTION")};
+    QCommandLineOption center{QStringLiteral("center"),
+        QStringLiteral("Centre the square spiral's picture on NUMBER's place; the spiral goes on without end."),
+        QStringLiteral("NUMBER")};
+    QCommandLineOption start{QStringLiteral("start"),
+        QStringLiteral("The number at the square spiral's centre (default 1): it holds S, S+1, S+2, ..."),
+        QStringLiteral("S")};
     QCommandLineOption threads{QStringLiteral("threads"),
         QStringLiteral("Threads that draw and compress (default: one per core)."), QStringLiteral("N")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
@@ -65,15 +75,17 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output});
+        parser.addOptions(
+            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, quiet, output});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &mark, &markLine, &threads, &output};
+        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &output};
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output};
+        return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
+            &quiet, &output};
     }
 };
 
@@ -111,6 +123,18 @@ void ParseSize(const QString& text, RenderOptions& options)
     if (options.width > MaxPictureSide || options.height > MaxPictureSide) {
         throw BadInput("size " + Shown(text) + " is too large: each side may be 1 to 100000 pixels");
     }
+}
+
+// A number for --center or --start: decimal digits only, 1 to 10^18.
+std::uint64_t ParseViewNumber(const char* name, const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,19}$"));
+    const std::uint64_t value = pattern.match(text).hasMatch() ? text.toULongLong() : 0;
+    if (value < 1 || value > MaxViewNumber) {
+        throw BadInput(std::string(name) + " '" + Shown(text) + "' is not a whole number from 1 to "
+            + std::to_string(MaxViewNumber));
+    }
+    return value;
 }
 
 } // namespace
@@ -178,11 +202,29 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
             throw BadInput("threads '" + Shown(parser.value(options.threads)) + "' is not a number from 1 to 256");
         }
     }
+    if (parser.isSet(options.start)) {
+        result.start = ParseViewNumber("--start", parser.value(options.start));
+    }
+    if (parser.isSet(options.center)) {
+        result.center = ParseViewNumber("--center", parser.value(options.center));
+        if (*result.center < result.start.value_or(1)) {
+            throw BadInput("--center " + std::to_string(*result.center) + " lies before --start "
+                + std::to_string(*result.start) + ": the spiral holds no smaller number");
+        }
+    }
+    if ((result.center || result.start) && result.archimedean) {
+        throw BadInput("--center and --start draw the square spiral only: leave out --archimedean");
+    }
     try {
         result.marking = ParseMarkingOptions(
             parser.value(options.mark).toStdString(), parser.value(options.markLine).toStdString());
     } catch (const std::invalid_argument& error) {
         throw BadInput(error.what());
+    }
+    if (result.marking && result.marking->kind == Marking::Kind::Line && result.start
+        && static_cast<std::uint64_t>(result.marking->through) < *result.start) {
+        throw BadInput("--mark-line " + std::to_string(result.marking->through) + " lies before --start "
+            + std::to_string(*result.start) + ": the spiral does not hold it");
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,10 @@ struct RenderOptions {
     int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
     bool quiet = false; // no progress line
     bool svg = false;   // an output ending in .svg is written as vectors
+    // A view of the square spiral anywhere: the number at its centre and the
+    // number at the spiral's centre; either set draws a view without end.
+    std::optional<std::uint64_t> center;
+    std::optional<std::uint64_t> start;
 };
 
 // The largest side of a picture, in pixels.
@@ -38,7 +43,9 @@ inline constexpr int MaxPictureSide = 100000;
 // Reads the arguments (the program's name first). Throws BadInput for an unknown
 // option (with a hint at --name for -name), an option without its value (also
 // when the next option stands where the value should), a repeated option, a
-// stray argument, no --output, a malformed size or marking. The values of
+// stray argument, no --output, a malformed size or marking, a centre or start
+// that is not a whole number from 1 to 10^18, either with --archimedean, or a
+// centre before the start. The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 

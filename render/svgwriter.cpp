@@ -74,7 +74,11 @@ void WritePosterSvg(const BandedPicture& picture, OutputSink& sink, Progress& pr
         out += std::string("\" fill=\"") + ColourName(c.colour) + "\"/>\n";
         flush(false);
     };
-    ForEachFigure(picture.WorkerState(), picture.Archimedean(), picture.Width(), picture.Height(), sinks);
+    if (picture.View()) {
+        ForEachViewFigure(*picture.View(), picture.ViewMarking(), sinks);
+    } else {
+        ForEachFigure(picture.WorkerState(), picture.Archimedean(), picture.Width(), picture.Height(), sinks);
+    }
     if (!circles) {
         out += "</g>\n";
     }

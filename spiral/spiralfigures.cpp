@@ -122,4 +122,56 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
     }
 }
 
+void ForEachViewFigure(const SquareView& view, const Marking* marking, const FigureSinks& sinks)
+{
+    const GridRange whole = ViewGridRange(view, 0, view.Height);
+    const std::int64_t A = view.Abstand;
+    constexpr std::int64_t StripRows = 64;
+    const auto inside = [&](TPoint p, std::int64_t reach) {
+        return p.x + reach >= 0 && p.x - reach < view.Width && p.y + reach >= 0 && p.y - reach < view.Height;
+    };
+    // Whether a step of the path, p to q to the right or down, crosses the picture.
+    const auto touches = [&](TPoint p, TPoint q) {
+        return q.x >= 0 && p.x < view.Width && q.y >= 0 && p.y < view.Height;
+    };
+    std::optional<ViewMarking> marks;
+    if (marking != nullptr) {
+        marks.emplace(view, *marking);
+    }
+    // Pass 0: the path; pass 1: the blue discs; pass 2: the red marks.
+    for (int pass = 0; pass < (marks ? 3 : 2); ++pass) {
+        for (std::int64_t top = whole.lastY; top >= whole.firstY; top -= StripRows) {
+            // The strip's rows, and the row below it for the steps down out of it.
+            const std::int64_t bottom = std::max(whole.firstY, top - StripRows + 1);
+            const ViewGrid grid = MakeViewGrid(view, {whole.firstX, whole.lastX, bottom - 1, top});
+            for (std::int64_t row = 0; row + 1 < grid.rows; ++row) {
+                for (std::int64_t column = 0; column < grid.columns; ++column) {
+                    const std::size_t cell = grid.Index(column, row);
+                    const TPoint p = *ViewPlace(view, grid.Point(column, row));
+                    if (pass == 0) {
+                        for (const bool down : {false, true}) {
+                            if (!down && column + 1 == grid.columns) {
+                                continue;
+                            }
+                            const std::size_t next = down ? grid.Index(column, row + 1) : grid.Index(column + 1, row);
+                            const TPoint q = down ? TPoint{p.x, p.y + static_cast<std::int32_t>(2 * A)}
+                                                  : TPoint{p.x + static_cast<std::int32_t>(2 * A), p.y};
+                            if (ViewNeighbours(grid.numbers[cell], grid.numbers[next]) && touches(p, q)) {
+                                sinks.polyline({p, q});
+                            }
+                        }
+                    } else if (inside(p, A)) {
+                        const bool prime = grid.prime[cell] != 0;
+                        if (pass == 1 && prime) {
+                            sinks.circle({p, view.Abstand, clBlue});
+                        } else if (pass == 2 && marks->Holds(grid.Point(column, row), grid.numbers[cell])) {
+                            sinks.circle({p, prime ? view.Abstand : std::max(1, view.Abstand / 2), clRed});
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace varnik

@@ -9,6 +9,7 @@
 #include "canvas.h"
 #include "color.h"
 #include "redrawstate.h"
+#include "squareview.h"
 
 namespace varnik {
 
@@ -29,5 +30,10 @@ struct FigureSinks {
 // at width x height to sinks, in the order the drawing draws them; nothing
 // that lies wholly outside the picture.
 void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int height, const FigureSinks& sinks);
+
+// The same for a view of the square spiral: each step of the path a line of two
+// points, then the blue discs, then the marking's red marks. The view is worked
+// through in strips of grid rows, so memory stays bounded at any size.
+void ForEachViewFigure(const SquareView& view, const Marking* marking, const FigureSinks& sinks);
 
 } // namespace varnik

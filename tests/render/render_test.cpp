@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "primes.h"
 #include "redraw.h"
 #include "runrenderer.h"
+#include "squareview.h"
 
 namespace varnik {
 namespace {
@@ -238,6 +240,86 @@ TEST_F(RenderTest, SvgHoldsThePictureAsVectors)
     }
 }
 
+// The PNG holds exactly the core's view for the same values and size.
+void ExpectViewOf(const fs::path& file, const SquareView& view, const Marking* marking = nullptr)
+{
+    QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull()) << file;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const TBitmap expected = DrawSquareView(view, marking);
+    ASSERT_EQ(image.width(), view.Width);
+    ASSERT_EQ(image.height(), view.Height);
+    for (int y = 0; y < view.Height; ++y) {
+        const auto* row = reinterpret_cast<const TColor*>(image.constScanLine(y));
+        for (int x = 0; x < view.Width; ++x) {
+            ASSERT_EQ(row[x], expected.Pixel(x, y)) << "pixel (" << x << "," << y << ")";
+        }
+    }
+}
+
+TEST_F(RenderTest, DrawsAViewAnywhere)
+{
+    const fs::path out = dir_ / "view.png";
+    struct ViewCall {
+        std::vector<std::string> arguments;
+        SquareView view;
+        std::optional<Marking> marking;
+    };
+    const std::uint64_t far = 1'000'000'000'000'000'000ULL;
+    const ViewCall calls[] = {
+        {{"--start", "41", "--spacing", "6", "--size", "301x257", "--mark", "k^2+k+41"},
+            ViewCentredOn(6, 41, 41, 301, 257), Marking::Polynomial({1, 1, 41})},
+        {{"--center", "1000000000000000000", "--size", "211x199", "--threads", "2"}, ViewCentredOn(2, 1, far, 211, 199),
+            std::nullopt},
+        {{"--center", "1000000000000000000", "--start", "999999999999999000", "--spacing", "3", "--size", "150x2001",
+             "--mark-line", "1000000000000000000,falling"},
+            ViewCentredOn(3, far - 1000, far, 150, 2001), Marking::Line(static_cast<std::int64_t>(far), LineDirection::Falling)},
+    };
+    for (const ViewCall& call : calls) {
+        std::vector<std::string> arguments = call.arguments;
+        arguments.insert(arguments.end(), {"--output", out.string()});
+        const RunResult run = RunRenderer(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ExpectViewOf(out, call.view, call.marking ? &*call.marking : nullptr);
+    }
+}
+
+TEST_F(RenderTest, SvgOfAViewHoldsItsPrimesAsCircles)
+{
+    const fs::path svg = dir_ / "view.svg";
+    const RunResult run = RunRenderer({"--center", "1000000000000", "--spacing", "4", "--size", "120x90", "--output",
+        svg.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::set<std::pair<double, double>> blue;
+    QFile file(QString::fromStdString(svg.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("circle")
+            && xml.attributes().value(QStringLiteral("fill")) == QStringLiteral("#0000ff")) {
+            blue.insert({xml.attributes().value(QStringLiteral("cx")).toDouble(),
+                xml.attributes().value(QStringLiteral("cy")).toDouble()});
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // Every grid point whose disc touches the picture and whose number is prime by
+    // trial division.
+    const SquareView view = ViewCentredOn(4, 1, 1'000'000'000'000ULL, 120, 90);
+    const GridPoint centre = ViewGridPoint(view, 1'000'000'000'000ULL);
+    std::set<std::pair<double, double>> expected;
+    for (std::int64_t dx = -20; dx <= 20; ++dx) {
+        for (std::int64_t dy = -20; dy <= 20; ++dy) {
+            const GridPoint g{centre.x + dx, centre.y + dy};
+            const TPoint p = *ViewPlace(view, g);
+            if (p.x + 4 >= 0 && p.x - 4 < 120 && p.y + 4 >= 0 && p.y - 4 < 90
+                && IsPrimeByTrialDivision(static_cast<std::int64_t>(ViewNumberAt(view, g)))) {
+                expected.insert({p.x + 0.5, p.y + 0.5});
+            }
+        }
+    }
+    EXPECT_EQ(blue, expected);
+}
+
 TEST_F(RenderTest, HelpNamesTheLimits)
 {
     const RunResult run = RunRenderer({"--help"});
@@ -305,6 +387,17 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"MarkLineBadDirection", {"--mark-line", "41,up", "--output", "OUT"}, 2, "direction 'up' is not horizontal"},
         {"MarkLineBadNumber", {"--mark-line", "0,rising", "--output", "OUT"}, 2, "'0' is not a number from 1"},
         {"TwoMarkings", {"--mark", "k", "--mark-line", "2,vertical", "--output", "OUT"}, 2, "one marking at a time"},
+        {"CenterBeyondTheLimit", {"--center", "1000000000000000001", "--output", "OUT"}, 2,
+            "--center '1000000000000000001' is not a whole number from 1 to 1000000000000000000"},
+        {"StartZero", {"--start", "0", "--output", "OUT"}, 2, "--start '0' is not a whole number from 1"},
+        {"StartWithDigitGroups", {"--start", "1.000", "--output", "OUT"}, 2, "--start '1.000' is not a whole number"},
+        {"CenterBeforeStart", {"--center", "40", "--start", "41", "--output", "OUT"}, 2, "--center 40 lies before --start 41"},
+        {"ViewOfTheArchimedeanSpiral", {"--center", "41", "--archimedean", "--output", "OUT"}, 2,
+            "--center and --start draw the square spiral only"},
+        {"MarkLineBeforeStart", {"--mark-line", "7,rising", "--start", "41", "--output", "OUT"}, 2,
+            "--mark-line 7 lies before --start 41"},
+        {"ViewSpacingTooLarge", {"--center", "41", "--spacing", "1001", "--output", "OUT"}, 2,
+            "spacing 1001 is not from 1 to 1000"},
         {"LengthBelowATenthOfSpacing", {"--spacing", "10000", "--length", "100", "--output", "OUT"}, 2,
             "needs a length of at least a tenth of the spacing"},
         {"OutputTakesNoOption", {"--output", "--size"}, 2,

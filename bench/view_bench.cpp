@@ -1,0 +1,86 @@
+// varnik-bench: views of the square spiral far out, at 3840 x 2160 and spacing 2
+// (about half a million numbers): the prime flags of the view's grid points alone
+// and the whole picture, on one thread, centred near 10^6, 10^12, 10^15 and 10^18;
+// the same picture around 1 drawn by the redraw, for the ratio; and factorising
+// the hardest 64-bit numbers, products of two 32-bit primes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "factors.h"
+#include "primality.h"
+#include "primeruns.h"
+#include "redraw.h"
+#include "squareview.h"
+
+namespace {
+
+constexpr int Width = 3840;
+constexpr int Height = 2160;
+
+void BM_ViewPicture(benchmark::State& state, std::uint64_t centre)
+{
+    const varnik::SquareView view = varnik::ViewCentredOn(2, 1, centre, Width, Height);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(varnik::DrawSquareView(view).Pixels().data());
+    }
+}
+
+// The flags alone: every column of the view a run of consecutive numbers (the view
+// lies on the right-hand sides of the rings), as the drawing finds them.
+void BM_ViewPrimeFlags(benchmark::State& state, std::uint64_t centre)
+{
+    const varnik::SquareView view = varnik::ViewCentredOn(2, 1, centre, Width, Height);
+    const varnik::GridRange range = varnik::ViewGridRange(view, 0, Height);
+    std::vector<std::uint8_t> flags;
+    for (auto _ : state) {
+        for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
+            const std::uint64_t low = varnik::ViewNumberAt(view, {x, range.lastY});
+            varnik::PrimeFlagsOfRun(low, static_cast<std::size_t>(range.lastY - range.firstY + 1), flags);
+            benchmark::DoNotOptimize(flags.data());
+        }
+    }
+}
+
+void BM_RedrawAroundOne(benchmark::State& state)
+{
+    varnik::SpiralValues values;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(varnik::Redraw(values, "2", "3850", false, Width, Height).Pixels().data());
+    }
+}
+
+void BM_FactoriseSemiprime(benchmark::State& state)
+{
+    // The largest 32-bit primes: rho's slowest kind of input.
+    const std::uint64_t semiprimes[] = {4'294'967'291ULL * 4'294'967'279ULL, 4'294'967'231ULL * 4'294'967'197ULL,
+        4'294'967'189ULL * 4'294'967'161ULL};
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(varnik::Factorise(semiprimes[i++ % 3]));
+    }
+}
+
+void BM_IsPrime64(benchmark::State& state)
+{
+    std::uint64_t n = 1'000'000'000'000'000'000ULL;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(varnik::IsPrime64(n++));
+    }
+}
+
+} // namespace
+
+// Centred on the middle of the right-hand side of a ring, so that the view lies on ring sides.
+BENCHMARK_CAPTURE(BM_ViewPrimeFlags, near_1e6, 999'501)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPrimeFlags, near_1e12, 999'999'500'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPrimeFlags, near_1e15, 999'999'946'134'789ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPrimeFlags, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPicture, near_1e6, 999'501)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPicture, near_1e12, 999'999'500'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPicture, near_1e15, 999'999'946'134'789ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewPicture, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAroundOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactoriseSemiprime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsPrime64)->Unit(benchmark::kNanosecond);
