@@ -30,8 +30,23 @@ NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::Wind
 void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
 {
     picture_ = picture;
+    view_.reset();
     // After the current event: a redraw may come from within a paint event.
     QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
+}
+
+void NumberReadout::setView(const varnik::SquareView& view)
+{
+    view_ = view;
+    picture_.reset();
+    QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
+}
+
+void NumberReadout::showFor(QPointF position)
+{
+    pointer_ = position;
+    prepare();
+    showAt(position);
 }
 
 void NumberReadout::setMarking(const std::optional<varnik::Marking>& marking)
@@ -49,16 +64,19 @@ void NumberReadout::prepare()
         varnik::PrepareAngles(*picture_, angles_);
     }
     const MarkingKey key{marking_, picture_ ? picture_->FirstNumber : 0, picture_ ? picture_->LastNumber : 0,
-        picture_ ? picture_->MaxNumber : 0};
+        picture_ ? picture_->MaxNumber : 0, view_};
     if (!(key == markedFor_)) {
         markedFor_ = key;
         marked_.clear();
         markedPrimes_ = 0;
+        markedCount_ = 0;
+        viewCountPending_ = view_ && marking_; // counted when a marked number is first shown
         if (picture_ && marking_) {
             marked_ = varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber);
             varnik::TPrimeTable IsPrime;
             varnik::FillPrimeTable(IsPrime, picture_->MaxNumber);
             markedPrimes_ = varnik::CountPrimes(marked_, IsPrime);
+            markedCount_ = static_cast<std::int64_t>(marked_.size());
         }
     }
     refresh();
@@ -66,13 +84,20 @@ void NumberReadout::prepare()
 
 std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
 {
-    if (!picture_ || !box_ || !box_->rect().contains(position.toPoint())) {
+    if ((!picture_ && !view_) || !box_ || !box_->rect().contains(position.toPoint())) {
         return std::nullopt;
     }
     // The picture is drawn in device pixels, one to one on the screen.
     const qreal ratio = box_->devicePixelRatioF();
     const auto x = static_cast<int>(std::floor(position.x() * ratio));
     const auto y = static_cast<int>(std::floor(position.y() * ratio));
+    if (view_) {
+        if (x < 0 || y < 0 || x >= view_->Width || y >= view_->Height) {
+            return std::nullopt;
+        }
+        const varnik::ViewNumber found = varnik::ViewNumberAtPixel(*view_, x, y);
+        return varnik::NumberAtPixel{static_cast<std::int64_t>(found.Number), 1, found.Place};
+    }
     if (x < 0 || y < 0 || x >= picture_->Width || y >= picture_->Height) {
         return std::nullopt;
     }
@@ -129,9 +154,22 @@ void NumberReadout::showAt(QPointF position)
     if (shown_->SharingPlace > 1) {
         text += QStringLiteral("\nkleinste von %1 Zahlen an dieser Stelle").arg(shown_->SharingPlace);
     }
-    if (marking_ && std::binary_search(marked_.begin(), marked_.end(), shown_->Number)) {
+    const bool marked = view_ ? marking_
+            && varnik::ViewMarking(*view_, *marking_)
+                   .Holds(varnik::ViewGridPoint(*view_, static_cast<std::uint64_t>(shown_->Number)),
+                       static_cast<std::uint64_t>(shown_->Number))
+                              : marking_ && std::binary_search(marked_.begin(), marked_.end(), shown_->Number);
+    if (marked && viewCountPending_) {
+        // A view changes with every step of a drag: its marked numbers are counted
+        // only when the read-out needs them.
+        const varnik::MarkedCount counted = varnik::CountViewMarked(*view_, *marking_);
+        markedCount_ = counted.count;
+        markedPrimes_ = counted.primes;
+        viewCountPending_ = false;
+    }
+    if (marked) {
         for (const std::string& line : varnik::DescribeMarkedNumber(
-                 *marking_, shown_->Number, markedPrimes_, static_cast<std::int64_t>(marked_.size()))) {
+                 *marking_, shown_->Number, markedPrimes_, markedCount_, view_ ? view_->Start : 1)) {
             text += QLatin1Char('\n') + QString::fromStdString(line);
         }
     }

@@ -11,6 +11,7 @@
 #include "marking.h"
 #include "numberangles.h"
 #include "places.h"
+#include "squareview.h"
 
 class PaintBox;
 
@@ -33,6 +34,8 @@ public:
     // The picture now on the paint box; the read-out follows it at once, so a new
     // spacing under a resting pointer names the new number.
     void setPicture(const varnik::SpiralPicture& picture);
+    // The same for a view of the explored square spiral, shown instead of a picture.
+    void setView(const varnik::SquareView& view);
 
     // The marking now drawn; the read-out of a marked number adds its formula and
     // how many of the marked numbers in the picture are prime.
@@ -40,6 +43,10 @@ public:
 
     // Hides the read-out until the pointer moves again, e.g. while a menu is open.
     void dismiss();
+
+    // Shows the read-out at once for a point of the paint box, as if the pointer
+    // had rested there: where the window has just gone to a number.
+    void showFor(QPointF position);
 
     // The number under the pointer as last shown, if any.
     std::optional<varnik::NumberAtPixel> shownNumber() const { return shown_; }
@@ -57,14 +64,18 @@ private:
 
     QPointer<PaintBox> box_;
     std::optional<varnik::SpiralPicture> picture_;
+    std::optional<varnik::SquareView> view_; // instead of picture_ while the window explores
     std::optional<varnik::Marking> marking_;
     std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out by prepare()
     std::int64_t markedPrimes_ = 0;
+    std::int64_t markedCount_ = 0; // marked numbers in the picture or the view
+    bool viewCountPending_ = false; // the view's marked numbers are still to be counted
     struct MarkingKey { // what marked_ and markedPrimes_ were worked out for
         std::optional<varnik::Marking> marking;
         std::int64_t first = 0;
         std::int64_t last = 0;
         std::int64_t maxNumber = 0;
+        std::optional<varnik::SquareView> view;
         friend bool operator==(const MarkingKey&, const MarkingKey&) = default;
     };
     MarkingKey markedFor_;

@@ -22,6 +22,17 @@ void PaintBox::Draw(varnik::TBitmap picture)
     }
 }
 
+void PaintBox::Draw(const varnik::TBitmap* picture)
+{
+    kept_ = picture;
+    if (!answeringRequest_) {
+        showingDrawn_ = true;
+        repaint();
+        showingDrawn_ = false;
+        kept_ = nullptr;
+    }
+}
+
 void PaintBox::paintEvent(QPaintEvent*)
 {
     if (!showingDrawn_) {
@@ -31,14 +42,16 @@ void PaintBox::paintEvent(QPaintEvent*)
         answeringRequest_ = false;
     }
     QPainter painter(this);
-    if (picture_.HasImage()) {
+    const varnik::TBitmap& shown = kept_ != nullptr ? *kept_ : picture_;
+    if (shown.HasImage()) {
         // Wraps the buffer without copying; the picture outlives the image.
-        QImage image(reinterpret_cast<const uchar*>(picture_.Pixels().data()), picture_.Width(), picture_.Height(),
-            picture_.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32);
+        QImage image(reinterpret_cast<const uchar*>(shown.Pixels().data()), shown.Width(), shown.Height(),
+            shown.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32);
         image.setDevicePixelRatio(devicePixelRatioF());
         painter.drawImage(0, 0, image);
     } else {
         painter.fillRect(rect(), Qt::white); // a failed redraw leaves the window's white
     }
     picture_ = varnik::TBitmap(); // nothing is kept between paints
+    kept_ = nullptr;
 }

@@ -24,6 +24,9 @@ public:
     // Copies picture onto the box with its top-left corner at (0, 0). A picture
     // without an image copies nothing.
     void Draw(varnik::TBitmap picture);
+    // The same for a picture its owner keeps, as a view of the explored spiral:
+    // the box reads it only while it paints it, and keeps no pointer after.
+    void Draw(const varnik::TBitmap* picture);
 
 signals:
     void Paint(QObject* Sender);
@@ -33,6 +36,7 @@ protected:
 
 private:
     varnik::TBitmap picture_;       // from Draw to the end of the paint that shows it
+    const varnik::TBitmap* kept_ = nullptr; // the owner's picture, likewise
     bool answeringRequest_ = false; // the handler runs for a paint request
     bool showingDrawn_ = false;     // Draw's own immediate repaint
 };

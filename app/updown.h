@@ -41,6 +41,9 @@ public:
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 
+    // Steps the position once by the increment up (1) or down (-1), as an arrow does.
+    void stepOnce(int direction) { step(direction); }
+
     // Stops a held arrow from repeating, e.g. when a modal box takes over.
     void releaseArrows();
 

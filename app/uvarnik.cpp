@@ -10,14 +10,19 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 
+#include "numberdialog.h"
 #include "numbertext.h"
 #include "picturesaving.h"
 #include "places.h"
 #include "polynomialdialog.h"
 #include "redraw.h"
+#include "strtoint.h"
+#include "viewexplorer.h"
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
@@ -26,7 +31,11 @@ TForm1::TForm1(QWidget* parent)
       CopyPictureAction(new QAction(QStringLiteral("Bild kopieren"), this)),
       MarkPolynomialAction(new QAction(QStringLiteral("Polynom markieren…"), this)),
       ClearMarkingAction(new QAction(QStringLiteral("Markierung aufheben"), this)),
-      AboutAction(new QAction(QStringLiteral("Über Varnik-Spirale"), this))
+      AboutAction(new QAction(QStringLiteral("Über Varnik-Spirale"), this)),
+      GoToAction(new QAction(QStringLiteral("Gehe zu Zahl…"), this)),
+      StartAction(new QAction(QStringLiteral("Startzahl…"), this)),
+      CentreAction(new QAction(QStringLiteral("Zur Mitte"), this)),
+      Explorer(nullptr)
 {
     ui.setupUi(this);
     // Associated only now that every control is built: the fields already show
@@ -46,7 +55,12 @@ TForm1::TForm1(QWidget* parent)
     // Beyond the form: the number under the pointer, and the actions of the
     // picture's context menu with their keys.
     Readout = new NumberReadout(ui.PB1);
+    Explorer = new ViewExplorer(ui.PB1);
+    connect(Explorer, &ViewExplorer::dragBy, this, &TForm1::DragBy);
+    connect(Explorer, &ViewExplorer::zoomAt, this, &TForm1::ZoomAt);
+    connect(ui.archimedisch, &QCheckBox::toggled, this, &TForm1::UpdateExploring);
     CreateActions();
+    UpdateExploring();
 }
 
 // Each action lives here once; the context menu shows them, and the window
@@ -67,7 +81,13 @@ void TForm1::CreateActions()
     connect(ClearMarkingAction, &QAction::triggered, this, [this] { SetMarking(std::nullopt); });
     AboutAction->setShortcut(QKeySequence(Qt::Key_F1));
     connect(AboutAction, &QAction::triggered, this, &TForm1::ShowAbout);
-    addActions({SavePictureAction, MarkPolynomialAction, ClearMarkingAction, AboutAction});
+    GoToAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(GoToAction, &QAction::triggered, this, &TForm1::AskGoTo);
+    connect(StartAction, &QAction::triggered, this, &TForm1::AskStart);
+    CentreAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    connect(CentreAction, &QAction::triggered, this, &TForm1::ReturnToCentre);
+    addActions({SavePictureAction, MarkPolynomialAction, ClearMarkingAction, AboutAction, GoToAction, StartAction,
+        CentreAction});
     ui.PB1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.PB1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPictureMenu);
 }
@@ -88,6 +108,10 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
     try {
         const QSize size = ui.PB1->devicePixelSize();
         const bool archimedisch = ui.archimedisch->isChecked();
+        if (View && !archimedisch) {
+            PaintView(size);
+            return;
+        }
         ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
             archimedisch, size.width(), size.height(), Marked()));
         Readout->setPicture(
@@ -121,9 +145,143 @@ void TForm1::ReportError(QString message)
     });
 }
 
+std::int32_t TForm1::FieldSpacing() const { return varnik::StrToInt(ui.Edit1->text().toStdString()); }
+
+// The view at the paint box's size and the field's spacing, drawn by the painter
+// that moves what stays in sight, and shown at once.
+void TForm1::PaintView(const QSize& size)
+{
+    View->Abstand = FieldSpacing();
+    Values.Abstand = View->Abstand;
+    View->Width = size.width();
+    View->Height = size.height();
+    ui.PB1->Draw(&ViewPainter.Draw(*View, Marked()));
+    Readout->setView(*View);
+}
+
+varnik::SquareView TForm1::CurrentView() const
+{
+    if (View) {
+        return *View;
+    }
+    const QSize size = ui.PB1->devicePixelSize();
+    return varnik::SquareView{FieldSpacing(), 1, 0, 0, size.width(), size.height()};
+}
+
+void TForm1::DragBy(int dx, int dy)
+{
+    if (ui.archimedisch->isChecked()) {
+        return;
+    }
+    try {
+        varnik::SquareView moved = CurrentView();
+        moved.CenterX -= dx; // the picture follows the pointer
+        moved.CenterY -= dy;
+        varnik::CheckSquareView(moved); // at the edge of the numbers a view can show, the picture stops
+        View = moved;
+        UpdateExploring();
+        PB1Paint(this);
+    } catch (const std::invalid_argument&) {
+    }
+}
+
+// One step of the spacing at the pointer, as the spin buttons step it; the grid
+// point under the pointer stays under it.
+void TForm1::ZoomAt(QPointF devicePosition, int direction)
+{
+    if (ui.archimedisch->isChecked()) {
+        return;
+    }
+    try {
+        varnik::SquareView view = CurrentView();
+        const int next = std::clamp(view.Abstand + direction * ui.UpDown1->increment(), ui.UpDown1->minimum(),
+            ui.UpDown1->maximum());
+        if (next == view.Abstand) {
+            return;
+        }
+        const int x = static_cast<int>(std::floor(devicePosition.x()));
+        const int y = static_cast<int>(std::floor(devicePosition.y()));
+        const varnik::GridPoint g = varnik::ViewNumberAtPixel(view, x, y).Point;
+        view.Abstand = next;
+        view.CenterX = 2 * std::int64_t{next} * g.x - (x - view.Width / 2);
+        view.CenterY = -2 * std::int64_t{next} * g.y - (y - view.Height / 2);
+        varnik::CheckSquareView(view);
+        View = view;
+        UpdateExploring();
+        ui.UpDown1->stepOnce(direction); // the field's change redraws
+    } catch (const std::invalid_argument&) {
+    }
+}
+
+void TForm1::AskGoTo()
+{
+    if (ui.archimedisch->isChecked()) {
+        return;
+    }
+    const varnik::SquareView view = CurrentView();
+    NumberDialog dialog(this, QStringLiteral("Gehe zu Zahl"),
+        QStringLiteral("Zahl, die in der Mitte des Bildes stehen soll (bis 1.000.000.000.000.000.000):"),
+        QStringLiteral("Gehe zu"), view.Start,
+        QStringLiteral("Die Spirale beginnt erst bei %1").arg(QString::fromStdString(varnik::GermanNumber(view.Start))));
+    if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
+        return;
+    }
+    View = varnik::ViewCentredOn(view.Abstand, view.Start, *dialog.number(), view.Width, view.Height);
+    UpdateExploring();
+    PB1Paint(this);
+    // The number now lies at the box's centre pixel; the read-out names it there,
+    // once the window has taken back the focus from the dialog.
+    const qreal ratio = ui.PB1->devicePixelRatioF();
+    const QPointF centre((View->Width / 2 + 0.5) / ratio, (View->Height / 2 + 0.5) / ratio);
+    QTimer::singleShot(0, Readout, [this, centre] { Readout->showFor(centre); });
+}
+
+void TForm1::AskStart()
+{
+    if (ui.archimedisch->isChecked()) {
+        return;
+    }
+    const varnik::SquareView view = CurrentView();
+    NumberDialog dialog(this, QStringLiteral("Startzahl"),
+        QStringLiteral("Zahl in der Mitte der Spirale (bis 1.000.000.000.000.000.000):"), QStringLiteral("Übernehmen"),
+        1, QString());
+    if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
+        return;
+    }
+    View = varnik::ViewCentredOn(view.Abstand, *dialog.number(), *dialog.number(), view.Width, view.Height);
+    UpdateExploring();
+    PB1Paint(this);
+}
+
+// Back to the picture the fields describe, exactly as before any exploring.
+void TForm1::ReturnToCentre()
+{
+    if (!View || ui.archimedisch->isChecked()) {
+        return;
+    }
+    View.reset();
+    UpdateExploring();
+    PB1Paint(this);
+}
+
+void TForm1::UpdateExploring()
+{
+    const bool square = !ui.archimedisch->isChecked();
+    Explorer->setEnabled(square);
+    GoToAction->setEnabled(square);
+    StartAction->setEnabled(square);
+    CentreAction->setEnabled(square && View.has_value());
+}
+
 std::optional<QImage> TForm1::ShownPicture()
 {
     try {
+        if (View && !ui.archimedisch->isChecked()) {
+            const varnik::TBitmap picture = varnik::DrawSquareView(*View, Marked());
+            return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
+                picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
+                .copy();
+        }
         varnik::SpiralValues values; // the window's own stay as the last redraw left them
         const QSize size = ui.PB1->devicePixelSize();
         const varnik::TBitmap picture = varnik::Redraw(values, ui.Edit1->text().toStdString(),
@@ -175,6 +333,10 @@ void TForm1::ShowPictureMenu(QPoint position)
     }
     menu.addAction(MarkPolynomialAction);
     menu.addAction(ClearMarkingAction);
+    menu.addSeparator();
+    menu.addAction(GoToAction);
+    menu.addAction(StartAction);
+    menu.addAction(CentreAction);
     menu.addSeparator();
     menu.addAction(AboutAction);
     Readout->dismiss(); // not over the menu; the next move brings it back

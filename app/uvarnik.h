@@ -8,6 +8,8 @@
 
 #include "numberreadout.h"
 #include "redrawstate.h"
+#include "squareview.h"
+#include "squareviewpainter.h"
 #include "ui_uvarnik.h"
 
 class TForm1 : public QWidget {
@@ -41,6 +43,22 @@ private:
     // Marks these numbers (or none) and redraws at once; the marking stays
     // through every change of values, spiral and size until it is replaced.
     void SetMarking(std::optional<varnik::Marking> marking);
+
+    // Exploring the square spiral: once the user drags, turns the wheel over the
+    // picture, goes to a number or sets a start number, the paint box shows View,
+    // a view without end, instead of the picture the fields describe. Zur Mitte
+    // returns to that picture. The Archimedean spiral is never explored: while
+    // it is shown, the view waits and the exploring actions are greyed.
+    void PaintView(const QSize& size);
+    // The view now on the box, or the picture's own geometry as a view to start from.
+    varnik::SquareView CurrentView() const;
+    void DragBy(int dx, int dy);
+    void ZoomAt(QPointF devicePosition, int direction);
+    void AskGoTo();
+    void AskStart();
+    void ReturnToCentre();
+    void UpdateExploring();
+    std::int32_t FieldSpacing() const;
     const varnik::Marking* Marked() const { return Mark ? &*Mark : nullptr; }
 
     Ui::TForm1 ui;
@@ -50,6 +68,12 @@ private:
     QAction* MarkPolynomialAction;
     QAction* ClearMarkingAction;
     QAction* AboutAction;
+    QAction* GoToAction;
+    QAction* StartAction;
+    QAction* CentreAction;
+    class ViewExplorer* Explorer;
+    std::optional<varnik::SquareView> View; // in device pixels, while exploring
+    varnik::SquareViewPainter ViewPainter;
     std::optional<varnik::Marking> Mark;
     QString PolynomialText;      // as last typed, offered again
     varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw

@@ -13,6 +13,7 @@
 #include "primeruns.h"
 #include "redraw.h"
 #include "squareview.h"
+#include "squareviewpainter.h"
 
 namespace {
 
@@ -40,6 +41,22 @@ void BM_ViewPrimeFlags(benchmark::State& state, std::uint64_t centre)
             varnik::PrimeFlagsOfRun(low, static_cast<std::size_t>(range.lastY - range.firstY + 1), flags);
             benchmark::DoNotOptimize(flags.data());
         }
+    }
+}
+
+// One step of a drag, 5 pixels across and 3 down, back and forth: the pixels kept
+// are moved and the uncovered strips drawn.
+void BM_ViewDragStep(benchmark::State& state, std::uint64_t centre)
+{
+    varnik::SquareView view = varnik::ViewCentredOn(2, 1, centre, Width, Height);
+    varnik::SquareViewPainter painter;
+    painter.Draw(view, nullptr);
+    int sign = 1;
+    for (auto _ : state) {
+        view.CenterX += 5 * sign;
+        view.CenterY += 3 * sign;
+        sign = -sign;
+        benchmark::DoNotOptimize(painter.Draw(view, nullptr).Pixels().data());
     }
 }
 
@@ -81,6 +98,8 @@ BENCHMARK_CAPTURE(BM_ViewPicture, near_1e6, 999'501)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e12, 999'999'500'001ULL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e15, 999'999'946'134'789ULL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewDragStep, near_1e6, 999'501)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ViewDragStep, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawAroundOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactoriseSemiprime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsPrime64)->Unit(benchmark::kNanosecond);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "int128.h"
 
@@ -15,5 +16,11 @@ std::string GermanNumber(Int128 number);
 // What the read-out says of a number (1 to 2^64 - 1), in UTF-8:
 //   "41 – Primzahl", "1.000 = 2³ · 5³", "1 – weder prim noch zusammengesetzt".
 std::string DescribeNumber(std::uint64_t number);
+
+// Reads a whole number as a user types it: decimal digits, optionally in groups
+// separated by full stops or spaces ("1.000.000", "1 000 000"), from 1 to
+// maximum. Throws std::invalid_argument with a German message that says what is
+// wrong ("„x“ ist keine Ziffer (Zeichen 3)", "Die Zahl ist größer als 1.000").
+std::uint64_t ReadGermanNumber(std::string_view text, std::uint64_t maximum);
 
 } // namespace varnik

@@ -96,13 +96,16 @@ std::vector<std::int64_t> MarkedNumbers(const Marking& marking, std::int64_t fir
     return numbers;
 }
 
-LineFormula DescribeLine(std::int64_t number, LineDirection direction)
+LineFormula DescribeLine(std::int64_t number, LineDirection direction, std::uint64_t start)
 {
     const GridPoint step = DirectionStep(direction);
-    LineFormula formula{NearestPoint(SquareGridPoint(number), step), {}};
+    const auto offset = static_cast<std::int64_t>(start - 1); // the spiral's numbers lie this far above 1, 2, ...
+    LineFormula formula{NearestPoint(SquareGridPoint(static_cast<std::uint64_t>(number - offset)), step), {}};
     for (int h = 0; h < 2; ++h) {
         const GridPoint s = h == 0 ? step : GridPoint{-step.x, -step.y};
-        const auto at = [&](std::int64_t k) { return SquareNumberAt(Along(formula.nearest, s, k)); };
+        const auto at = [&](std::int64_t k) {
+            return offset + static_cast<std::int64_t>(SquareNumberAt(Along(formula.nearest, s, k)));
+        };
         // Two steps beyond the ring of the nearest point the half runs along one side
         // of the rings for good: the polynomial comes from three numbers there and
         // holds inward as far as it still matches.
@@ -124,7 +127,7 @@ LineFormula DescribeLine(std::int64_t number, LineDirection direction)
 }
 
 std::vector<std::string> DescribeMarkedNumber(
-    const Marking& marking, std::int64_t number, std::int64_t primes, std::int64_t count)
+    const Marking& marking, std::int64_t number, std::int64_t primes, std::int64_t count, std::uint64_t start)
 {
     std::vector<std::string> lines;
     if (marking.kind == Marking::Kind::Polynomial) {
@@ -132,8 +135,8 @@ std::vector<std::string> DescribeMarkedNumber(
         lines.push_back(FormatPolynomial(marking.polynomial) + (k ? " mit k = " + std::to_string(*k) : ""));
     } else {
         lines.push_back("Linie " + DirectionName(marking.direction) + " durch " + GermanNumber(marking.through));
-        const LineFormula line = DescribeLine(marking.through, marking.direction);
-        const GridPoint p = SquareGridPoint(number);
+        const LineFormula line = DescribeLine(marking.through, marking.direction, start);
+        const GridPoint p = SquareGridPoint(static_cast<std::uint64_t>(number) - start + 1);
         for (const HalfLine& half : line.halves) {
             // k along this half, if the number lies on it.
             const std::int64_t dx = p.x - line.nearest.x;

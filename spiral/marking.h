@@ -57,15 +57,16 @@ struct LineFormula {
     HalfLine halves[2];
 };
 
-// The formula of the line through number in a direction; number within the
-// grid's first 2^58 numbers.
-LineFormula DescribeLine(std::int64_t number, LineDirection direction);
+// The formula of the line through number in a direction, on the spiral that
+// starts at start (1 unless a view starts it elsewhere); number from start on,
+// within the grid's first 2^58 numbers after it.
+LineFormula DescribeLine(std::int64_t number, LineDirection direction, std::uint64_t start = 1);
 
 // The read-out's lines on a marked number, in German: the formula that gives it
 // (for a line, both halves' polynomials, each from its first k), the k that gives
 // this number, and how many of the marking's count numbers in the picture are prime.
 std::vector<std::string> DescribeMarkedNumber(
-    const Marking& marking, std::int64_t number, std::int64_t primes, std::int64_t count);
+    const Marking& marking, std::int64_t number, std::int64_t primes, std::int64_t count, std::uint64_t start = 1);
 
 // How many of numbers are prime, by the table (which must cover them all).
 std::int64_t CountPrimes(const std::vector<std::int64_t>& numbers, const TPrimeTable& IsPrime);

@@ -46,11 +46,12 @@ SquareView ViewCentredOn(std::int32_t Abstand, std::uint64_t start, std::uint64_
     return view;
 }
 
-GridRange ViewGridRange(const SquareView& view, int top, int rows)
+GridRange ViewGridRange(const SquareView& view, int top, int rows, int firstColumn, int columns)
 {
     const std::int64_t A = view.Abstand;
-    const std::int64_t left = view.CenterX - view.Width / 2; // the spiral pixel of the picture's column 0
-    const std::int64_t right = left + view.Width - 1;
+    // The spiral pixels of the first and last column.
+    const std::int64_t left = view.CenterX - view.Width / 2 + firstColumn;
+    const std::int64_t right = left + (columns < 0 ? view.Width : columns) - 1;
     const std::int64_t upper = view.CenterY - view.Height / 2 + top; // of the band's first row
     const std::int64_t lower = upper + rows - 1;
     // Grid point g reaches the pixels within A of (2A g.x, -2A g.y).
@@ -139,6 +140,73 @@ bool ViewMarking::Holds(GridPoint point, std::uint64_t number) const
     return dx * step.y == dy * step.x;
 }
 
+MarkedCount CountViewMarked(const SquareView& view, const Marking& marking)
+{
+    const ViewMarking marks(view, marking);
+    const GridRange range = ViewGridRange(view, 0, view.Height);
+    MarkedCount counted;
+    // Each grid point of the range whose disc reaches the picture: the range's
+    // outermost ring of points lies just outside.
+    const auto count = [&](GridPoint g, std::uint64_t n) {
+        const std::optional<TPoint> p = ViewPlace(view, g);
+        if (p && p->x + view.Abstand >= 0 && p->x - view.Abstand < view.Width && p->y + view.Abstand >= 0
+            && p->y - view.Abstand < view.Height && marks.Holds(g, n)) {
+            ++counted.count;
+            counted.primes += IsPrime64(n) ? 1 : 0;
+        }
+    };
+    const bool line = marking.kind == Marking::Kind::Line;
+    if (line || marking.polynomial.a != 0) {
+        // Few candidates: the line's points, or the polynomial's values between the
+        // smallest and the largest number of the range.
+        std::vector<GridPoint> candidates;
+        if (line) {
+            const GridPoint step = DirectionStep(marking.direction);
+            const std::int64_t n = static_cast<std::int64_t>(marking.through);
+            if (n >= 1 && static_cast<std::uint64_t>(n) >= view.Start) {
+                const GridPoint through = ViewGridPoint(view, static_cast<std::uint64_t>(n));
+                // Along the line as far as the range reaches either way.
+                const std::int64_t span = (range.lastX - range.firstX) + (range.lastY - range.firstY) + 2;
+                const std::int64_t centreK = step.x != 0 ? (range.firstX + range.lastX) / 2 - through.x
+                                                         : (range.firstY + range.lastY) / 2 - through.y;
+                for (std::int64_t k = centreK - span; k <= centreK + span; ++k) {
+                    const GridPoint g{through.x + k * step.x, through.y + k * step.y};
+                    if (g.x >= range.firstX && g.x <= range.lastX && g.y >= range.firstY && g.y <= range.lastY) {
+                        candidates.push_back(g);
+                    }
+                }
+            }
+        } else {
+            std::uint64_t low = ~0ULL;
+            std::uint64_t high = 0;
+            for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
+                for (std::int64_t y = range.firstY; y <= range.lastY; ++y) {
+                    const std::uint64_t n = ViewNumberAt(view, {x, y});
+                    low = std::min(low, n);
+                    high = std::max(high, n);
+                }
+            }
+            for (const std::int64_t value : ValuesBetween(
+                     marking.polynomial, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high))) {
+                const GridPoint g = ViewGridPoint(view, static_cast<std::uint64_t>(value));
+                if (g.x >= range.firstX && g.x <= range.lastX && g.y >= range.firstY && g.y <= range.lastY) {
+                    candidates.push_back(g);
+                }
+            }
+        }
+        for (const GridPoint g : candidates) {
+            count(g, ViewNumberAt(view, g));
+        }
+        return counted;
+    }
+    for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
+        for (std::int64_t y = range.firstY; y <= range.lastY; ++y) {
+            count({x, y}, ViewNumberAt(view, {x, y}));
+        }
+    }
+    return counted;
+}
+
 namespace {
 
 // Finds the runs of consecutive numbers along one line of the block (the cells
@@ -216,7 +284,7 @@ ViewGrid MakeViewGrid(const SquareView& view, const GridRange& range)
 
 bool ViewNeighbours(std::uint64_t a, std::uint64_t b) { return a - b == 1 || b - a == 1; }
 
-void DrawSquareViewBand(const SquareView& view, const Marking* marking, int top, TBitmap& band)
+void DrawSquareViewPart(const SquareView& view, const Marking* marking, int left, int top, TBitmap& band)
 {
     if (!band.HasImage()) {
         return;
@@ -224,9 +292,9 @@ void DrawSquareViewBand(const SquareView& view, const Marking* marking, int top,
     const std::int64_t A = view.Abstand;
     const std::int64_t width = band.Width();
     const std::int64_t height = band.Height();
-    const ViewGrid block = MakeViewGrid(view, ViewGridRange(view, top, band.Height()));
-    // A grid point's pixel in the band, in 64 bits: the extra cells lie just outside.
-    const std::int64_t originX = -view.CenterX + view.Width / 2;
+    const ViewGrid block = MakeViewGrid(view, ViewGridRange(view, top, band.Height(), left, band.Width()));
+    // A grid point's pixel in the part, in 64 bits: the extra cells lie just outside.
+    const std::int64_t originX = -view.CenterX + view.Width / 2 - left;
     const std::int64_t originY = -view.CenterY + view.Height / 2 - top;
     const auto pixelX = [&](std::int64_t column) { return 2 * A * (block.range.firstX + column) + originX; };
     const auto pixelY = [&](std::int64_t row) { return -2 * A * (block.range.lastY - row) + originY; };

@@ -47,12 +47,13 @@ GridPoint ViewGridPoint(const SquareView& view, std::uint64_t number);
 SquareView ViewCentredOn(std::int32_t Abstand, std::uint64_t start, std::uint64_t number, int width, int height);
 
 // The grid points whose discs or path can reach a view's rows top to
-// top + rows - 1, with one more on every side for the path that crosses the view
-// between two of them outside it.
+// top + rows - 1 (and columns left to left + columns - 1, all when not given), with
+// one more on every side for the path that crosses the view between two of them
+// outside it.
 struct GridRange {
     std::int64_t firstX, lastX, firstY, lastY;
 };
-GridRange ViewGridRange(const SquareView& view, int top, int rows);
+GridRange ViewGridRange(const SquareView& view, int top, int rows, int left = 0, int columns = -1);
 
 // Throws std::invalid_argument, naming the limit, when a grid point of the view
 // lies beyond ring MaxViewRing, the start beyond MaxViewNumber or the spacing
@@ -85,6 +86,14 @@ private:
     std::optional<GridPoint> through_;
 };
 
+// How many of the marking's numbers the view shows (their discs touch the
+// picture), and how many of them are prime.
+struct MarkedCount {
+    std::int64_t count = 0;
+    std::int64_t primes = 0;
+};
+MarkedCount CountViewMarked(const SquareView& view, const Marking& marking);
+
 // The numbers and prime flags of the grid points of a range, row by row from the
 // range's top (largest y) down.
 struct ViewGrid {
@@ -105,10 +114,16 @@ ViewGrid MakeViewGrid(const SquareView& view, const GridRange& range);
 // Whether the path joins two numbers: they follow one another.
 bool ViewNeighbours(std::uint64_t a, std::uint64_t b);
 
-// Draws rows top to top + band.Height() - 1 of the view into band, which must
-// be white and of the view's width: the silver path along the grid, a blue disc
-// of radius Abstand on every prime, and with a marking the red marks over them.
-void DrawSquareViewBand(const SquareView& view, const Marking* marking, int top, TBitmap& band);
+// Draws the part of the view whose top-left pixel is (left, top) into part, which
+// must be white: the silver path along the grid, a blue disc of radius Abstand on
+// every prime, and with a marking the red marks over them.
+void DrawSquareViewPart(const SquareView& view, const Marking* marking, int left, int top, TBitmap& part);
+
+// The same for rows top to top + band.Height() - 1, band of the view's width.
+inline void DrawSquareViewBand(const SquareView& view, const Marking* marking, int top, TBitmap& band)
+{
+    DrawSquareViewPart(view, marking, 0, top, band);
+}
 
 // The whole view as a new bitmap.
 TBitmap DrawSquareView(const SquareView& view, const Marking* marking = nullptr);

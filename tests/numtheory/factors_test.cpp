@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "factors.h"
@@ -90,6 +91,32 @@ TEST(NumberText, TwentyDigitNumbers)
     EXPECT_EQ(DescribeNumber(1'000'000'000'000'000'000ULL), "1.000.000.000.000.000.000 = 2¹⁸ · 5¹⁸");
     EXPECT_EQ(DescribeNumber(0 - 59ULL), "18.446.744.073.709.551.557 – Primzahl");
     EXPECT_EQ(GermanNumber(static_cast<Int128>(~0ULL)), "18.446.744.073.709.551.615");
+}
+
+TEST(NumberText, ReadsNumbersAsUsersTypeThem)
+{
+    const std::uint64_t limit = 1'000'000'000'000'000'000ULL;
+    EXPECT_EQ(ReadGermanNumber("1000000000000000000", limit), limit);
+    EXPECT_EQ(ReadGermanNumber("1.000.000.000.000.000.000", limit), limit);
+    EXPECT_EQ(ReadGermanNumber(" 1 000 041 ", limit), 1'000'041U);
+    struct Refusal {
+        const char* text;
+        const char* message;
+    };
+    for (const Refusal r : {Refusal{"", "Bitte eine ganze Zahl eingeben, etwa 1.000.000"},
+             Refusal{" . ", "Bitte eine ganze Zahl eingeben, etwa 1.000.000"},
+             Refusal{"0", "Die Zahl muss mindestens 1 sein"},
+             Refusal{"1.000.000.000.000.000.001", "Die Zahl ist größer als 1.000.000.000.000.000.000"},
+             Refusal{"99999999999999999999999", "Die Zahl ist größer als 1.000.000.000.000.000.000"},
+             Refusal{"12,5", "„,“ ist keine Ziffer (Zeichen 3)"}, Refusal{"-7", "„-“ ist keine Ziffer (Zeichen 1)"},
+             Refusal{"ä1x", "„ä“ ist keine Ziffer (Zeichen 1)"}, Refusal{"1ä3x", "„ä“ ist keine Ziffer (Zeichen 2)"}}) {
+        try {
+            ReadGermanNumber(r.text, limit);
+            ADD_FAILURE() << r.text << " was read";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), r.message) << r.text;
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "redraw.h"
 #include "squarewalk.h"
 #include "squareview.h"
+#include "squareviewpainter.h"
 
 namespace varnik {
 namespace {
@@ -220,6 +221,34 @@ INSTANTIATE_TEST_SUITE_P(Places, Views,
         ViewCase{"FarStartFarCentre", 4, 999'999'999'999'999'989ULL, 1'000'000'000'000'000'000ULL, 64, 64},
         ViewCase{"OnACorner", 2, 1, 4ULL * 300'000'000 * 300'000'000 + 2 * 300'000'000 + 1, 70, 50}),
     [](const testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
+
+TEST(SquareViewPainter, DragsGiveTheFreshPicture)
+{
+    // A walk of drags in every direction, small and nearly a whole picture, then a
+    // marking, a new spacing and a jump: each picture equals a fresh drawing, and
+    // the drags drew only the strips they uncovered.
+    SquareView view = ViewCentredOn(3, 1, 1'000'000'000'000ULL, 97, 61);
+    const Marking line = Marking::Line(1'000'000'000'000, LineDirection::Horizontal);
+    SquareViewPainter painter;
+    std::mt19937 random(15);
+    for (int step = 0; step < 40; ++step) {
+        const Marking* marking = step >= 20 ? &line : nullptr;
+        if (step == 30) {
+            view.Abstand = 4;
+        } else if (step == 35) {
+            view = ViewCentredOn(4, 1, 999'999'999'999'999'999ULL, 97, 61);
+        } else if (step > 0) {
+            const int reach = step % 5 == 0 ? 96 : 6;
+            view.CenterX += static_cast<int>(random() % (2 * reach + 1)) - reach;
+            view.CenterY += static_cast<int>(random() % (2 * reach + 1)) - reach;
+        }
+        const TBitmap& drawn = painter.Draw(view, marking);
+        ASSERT_TRUE(test::SamePicture(drawn, DrawSquareView(view, marking), "drag-" + std::to_string(step)));
+        if (step % 5 != 0 && step != 20 && step != 31 && step != 36) {
+            EXPECT_LT(painter.DrawnPixels(), 97 * 61 / 3) << step;
+        }
+    }
+}
 
 TEST(SquareView, AtTheCentreIsTheRedrawnPicture)
 {
