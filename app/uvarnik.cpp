@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -95,11 +96,21 @@ void TForm1::CreateActions()
 // A field that gets the focus other than by a mouse click shows its whole text
 // selected. Qt does this itself only for Tab, Backtab and shortcuts, not when the
 // window is activated.
+//
+// The fields claim Ctrl+Home for themselves (the start of the text), so the
+// shortcut of Zur Mitte never fires while one has the focus: there the key is
+// passed on to the field as before and also returns to the centre.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
         static_cast<QLineEdit*>(watched)->selectAll();
     }
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Home)
+        && CentreAction->isEnabled()) {
+        CentreAction->trigger();
+    }
+
     return QWidget::eventFilter(watched, event);
 }
 
