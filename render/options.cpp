@@ -2,7 +2,6 @@
 #include "options.h"
 
 #include <QCommandLineParser>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <thread>
@@ -77,20 +76,37 @@ struct Options {
     }
 };
 
-// An argument that names one of the options, with one or two dashes.
+bool IsAsciiLetter(QChar ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); }
+
+// An argument that names one of the options, with one or two dashes: -name,
+// --name or --name=value, the name a letter and then letters and dashes.
+// Read by hand, not by a regular expression: a regular expression that runs
+// out of memory merely fails to match, and the argument would be misread.
 const QCommandLineOption* OptionNamed(const Options& options, const QString& argument)
 {
-    static const QRegularExpression pattern(QStringLiteral("^--?([A-Za-z][A-Za-z-]*)(=.*)?$"));
-    const QRegularExpressionMatch match = pattern.match(argument);
-    if (!match.hasMatch()) {
+    const qsizetype dashes = argument.startsWith(QStringLiteral("--")) ? 2 : argument.startsWith(u'-') ? 1 : 0;
+    const qsizetype equals = argument.indexOf(u'=');
+    const QString name = argument.mid(dashes, (equals < 0 ? argument.size() : equals) - dashes);
+    if (dashes == 0 || name.isEmpty() || !IsAsciiLetter(name.front())
+        || !std::all_of(name.begin(), name.end(), [](QChar ch) { return IsAsciiLetter(ch) || ch == u'-'; })) {
         return nullptr;
     }
     for (const QCommandLineOption* option : options.All()) {
-        if (option->names().contains(match.captured(1))) {
+        if (option->names().contains(name)) {
             return option;
         }
     }
     return nullptr;
+}
+
+// 1 to 9 decimal digits, as a number; -1 for anything else.
+int SmallNumber(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > 9
+        || !std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+        return -1;
+    }
+    return digits.toInt();
 }
 
 std::string Shown(const QString& value) { return ShownValue(value.toStdString()); }
@@ -98,13 +114,12 @@ std::string Shown(const QString& value) { return ShownValue(value.toStdString())
 // "WxH", both sides decimal integers of at least 1.
 void ParseSize(const QString& text, RenderOptions& options)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,9})x([0-9]{1,9})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
+    const qsizetype x = text.indexOf(u'x');
+    options.width = x < 0 ? -1 : SmallNumber(QStringView(text).left(x));
+    options.height = x < 0 ? -1 : SmallNumber(QStringView(text).mid(x + 1));
+    if (options.width < 0 || options.height < 0) {
         throw BadInput("size '" + Shown(text) + "' is not of the form WxH, e.g. 684x643");
     }
-    options.width = match.captured(1).toInt();
-    options.height = match.captured(2).toInt();
     if (options.width < 1 || options.height < 1) {
         throw BadInput("size " + Shown(text) + " is empty: a PNG needs at least 1x1 pixels");
     }
