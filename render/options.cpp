@@ -8,6 +8,7 @@
 
 #include "markingoptions.h"
 #include "messages.h"
+#include "strtoint.h"
 
 namespace varnik {
 
@@ -128,6 +129,25 @@ void ParseSize(const QString& text, RenderOptions& options)
     }
 }
 
+// --spacing and --length: 32-bit integers of at least minimum, refused with the
+// option's name; the redraw checks what they need together.
+void CheckInteger(const char* option, const std::string& text, std::int32_t minimum)
+{
+    std::int32_t value = 0;
+    try {
+        value = StrToInt(text);
+    } catch (const ConvertError& error) {
+        const std::string digits = text.substr(text.starts_with('-') || text.starts_with('+') ? 1 : 0);
+        const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+        throw BadInput(std::string(option) + " " + error.what()
+            + (number ? ": the integers here run from -2147483648 to 2147483647" : ""));
+    }
+    if (value < minimum) {
+        throw BadInput(std::string(option) + " " + std::to_string(value) + " is below the minimum of "
+            + std::to_string(minimum));
+    }
+}
+
 } // namespace
 
 QString HelpText()
@@ -182,6 +202,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
     result.spacing = parser.value(options.spacing).toStdString();
     result.length = parser.value(options.length).toStdString();
+    CheckInteger("--spacing", result.spacing, 1);
+    CheckInteger("--length", result.length, 0);
     result.archimedean = parser.isSet(options.archimedean);
     ParseSize(parser.value(options.size), result);
     result.quiet = parser.isSet(options.quiet);
