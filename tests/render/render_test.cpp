@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "primes.h"
 #include "redraw.h"
 #include "runrenderer.h"
+#include "svgpicture.h"
 
 namespace varnik {
 namespace {
@@ -235,6 +237,42 @@ TEST_F(RenderTest, SvgHoldsThePictureAsVectors)
             }
         }
         EXPECT_LT(differing, drawn.width() * drawn.height() / 20) << "more than anti-aliasing differs";
+    }
+}
+
+// The window saves its SVG with SvgPicture: byte for byte the renderer's file
+// for the same values and size, whether the spiral ends inside the picture or
+// runs beyond it, marked or not.
+TEST_F(RenderTest, WindowsSvgIsTheRenderersSvg)
+{
+    struct SvgCase {
+        std::vector<std::string> arguments;
+        bool archimedean;
+        std::string spacing;
+        std::string length;
+        std::optional<Marking> marking;
+        int width;
+        int height;
+    };
+    const SvgCase cases[] = {
+        {{"--archimedean", "--spacing", "5", "--length", "100", "--size", "401x333"}, true, "5", "100", {}, 401, 333},
+        {{"--archimedean", "--spacing", "2", "--length", "2500", "--size", "300x201", "--mark", "k^2+k+41"}, true,
+            "2", "2500", Marking::Polynomial({1, 1, 41}), 300, 201},
+        {{"--spacing", "3", "--length", "100", "--size", "255x256"}, false, "3", "100", {}, 255, 256},
+        {{"--spacing", "2", "--length", "2500", "--size", "211x99", "--mark-line", "41,rising"}, false, "2", "2500",
+            Marking::Line(41, LineDirection::Rising), 211, 99},
+    };
+    for (const SvgCase& c : cases) {
+        const fs::path out = dir_ / "poster.svg";
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", out.string()});
+        const RunResult run = RunRenderer(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        SpiralValues values;
+        const std::string window = SvgPicture(
+            values, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
+        EXPECT_TRUE(window == ReadFile(out)) << "the window's SVG differs for " << c.arguments[1] << " "
+                                             << c.arguments[2] << " " << c.arguments[3];
     }
 }
 
