@@ -12,12 +12,14 @@
 
 #include <exception>
 #include <new>
+#include <type_traits>
 
 #include "numbertext.h"
 #include "picturesaving.h"
 #include "places.h"
 #include "polynomialdialog.h"
 #include "redraw.h"
+#include "svgpicture.h"
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
@@ -123,7 +125,7 @@ void TForm1::ReportError(QString message)
 
 std::optional<QImage> TForm1::ShownPicture()
 {
-    try {
+    return Reported([this] {
         varnik::SpiralValues values; // the window's own stay as the last redraw left them
         const QSize size = ui.PB1->devicePixelSize();
         const varnik::TBitmap picture = varnik::Redraw(values, ui.Edit1->text().toStdString(),
@@ -131,6 +133,23 @@ std::optional<QImage> TForm1::ShownPicture()
         return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
             picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
             .copy();
+    });
+}
+
+std::optional<std::string> TForm1::ShownSvg()
+{
+    return Reported([this] {
+        varnik::SpiralValues values;
+        const QSize size = ui.PB1->devicePixelSize();
+        return varnik::SvgPicture(values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
+            ui.archimedisch->isChecked(), size.width(), size.height(), Marked());
+    });
+}
+
+template <typename Make> std::optional<std::invoke_result_t<Make>> TForm1::Reported(Make make)
+{
+    try {
+        return make();
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -139,6 +158,8 @@ std::optional<QImage> TForm1::ShownPicture()
     return std::nullopt;
 }
 
+// The file's type follows its name: the SVG is drawn as figures, PNG and JPEG
+// from the pixels.
 void TForm1::SavePicture()
 {
     const QString path
@@ -146,11 +167,16 @@ void TForm1::SavePicture()
     if (path.isEmpty()) {
         return;
     }
-    if (const std::optional<QImage> picture = ShownPicture()) {
-        const QString failure = WritePicture(*picture, path);
-        if (!failure.isEmpty()) {
-            ReportError(failure);
+    QString failure;
+    if (PictureTypeOf(path) == PictureType::Svg) {
+        if (const std::optional<std::string> svg = ShownSvg()) {
+            failure = WriteSvgFile(*svg, path);
         }
+    } else if (const std::optional<QImage> picture = ShownPicture()) {
+        failure = WritePicture(*picture, path);
+    }
+    if (!failure.isEmpty()) {
+        ReportError(failure);
     }
 }
 
