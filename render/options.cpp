@@ -28,8 +28,11 @@ Limits:
   threads   1 to 256 (default: every core); the picture is the same for any count
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
-file is replaced only when the whole picture is written; a device, a pipe or
-another special file is written into, never replaced.
+file is replaced only when the whole picture is written, and nothing else is
+left behind, even when the program is killed; what a shell's > would refuse (a
+file the user may not write, a symbolic link loop) is refused, and so is a file
+with further hard links. A device, a pipe or another special file is written
+into, never replaced.
 Exit status: 0 written, 2 bad input, 1 the picture could not be drawn or the
 file not written. On failure an existing output file is left as it was.
 )";
