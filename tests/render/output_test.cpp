@@ -330,6 +330,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
             },
             false, {"prlimit", "--as=100663296"},
             {"--spacing", "1", "--length", "46000", "--size", "100000x100000", "--threads", "1"}},
+        {"FileSystemWithoutUnnamedFiles", // a hidden temporary name instead, renamed over the file
+            [](const fs::path& dir, std::string& skip) {
+                if (Sanitized()) {
+                    skip = "a sanitizer's runtime must come first, before a preloaded library";
+                    return std::string();
+                }
+                std::ofstream(dir / (std::string(251, 'p') + ".png")) << "old";
+                return (dir / (std::string(251, 'p') + ".png")).string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_TRUE(IsPng(ReadAll(dir / (std::string(251, 'p') + ".png"))));
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{std::string(251, 'p') + ".png"});
+            },
+            false, {"env", "LD_PRELOAD=" VARNIK_NO_TMPFILE}},
         {"DevStdoutAppendedTo", // `--output /dev/stdout >> f` appends, as `--output - >> f` does
             [](const fs::path& dir, std::string&) {
                 std::ofstream(dir / "f") << "old";
@@ -361,13 +376,26 @@ bool WritesInto(pid_t pid, const fs::path& dir)
 
 // A signal while a large picture is being written, whether the program can
 // clean up (Ctrl+C, SIGTERM, SIGQUIT, SIGUSR1) or not (SIGKILL): neither the
-// file nor a temporary one is left, and an existing file is as it was.
+// file nor a temporary one is left, and an existing file is as it was. Where
+// the file system has no unnamed files, the hidden temporary name is removed
+// (SIGKILL leaves that one: nothing can remove it).
 TEST(RenderInterrupted, LeavesNothingBehind)
 {
     const fs::path dir = fs::temp_directory_path() / ("varnik-interrupt-test-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    struct Run {
+        int signal;
+        bool unnamedFiles;
+    };
+    std::vector<Run> runs;
     for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGKILL}) {
+        runs.push_back({signal, true});
+        if (signal != SIGKILL && !Sanitized()) {
+            runs.push_back({signal, false});
+        }
+    }
+    for (const auto [signal, unnamedFiles] : runs) {
         std::ofstream(dir / "poster.png") << "old";
         const pid_t pid = fork();
         if (pid == 0) {
@@ -375,6 +403,9 @@ TEST(RenderInterrupted, LeavesNothingBehind)
             dup2(devNull, STDERR_FILENO);
             const rlimit noCore{0, 0}; // SIGQUIT would dump one
             setrlimit(RLIMIT_CORE, &noCore);
+            if (!unnamedFiles) {
+                setenv("LD_PRELOAD", VARNIK_NO_TMPFILE, 1);
+            }
             const std::string output = (dir / "poster.png").string();
             execl(VARNIK_RENDER, VARNIK_RENDER, "--archimedean", "--size", "30000x30000", "--spacing", "2", "--length",
                 "15000", "--threads", "1", "--output", output.c_str(), static_cast<char*>(nullptr));
@@ -389,9 +420,10 @@ TEST(RenderInterrupted, LeavesNothingBehind)
         kill(pid, signal);
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status << ", signal " << signal;
-        EXPECT_EQ(Entries(dir), std::vector<std::string>{"poster.png"}) << "signal " << signal;
-        EXPECT_EQ(ReadAll(dir / "poster.png"), "old") << "signal " << signal;
+        const std::string run = "signal " + std::to_string(signal) + (unnamedFiles ? "" : ", no unnamed files");
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status << ", " << run;
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"poster.png"}) << run;
+        EXPECT_EQ(ReadAll(dir / "poster.png"), "old") << run;
     }
     fs::remove_all(dir);
 }
