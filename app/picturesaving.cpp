@@ -33,7 +33,8 @@ QString SaveFailure(const QString& path, const QString& reason)
 // Puts bytes into the file at path safely; the failure's text, or an empty string.
 QString ReplaceWith(const QString& path, const char* bytes, std::size_t size)
 {
-    const std::string reason = varnik::ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(bytes, size));
+    const std::string reason
+        = varnik::ReplaceFile(QFile::encodeName(path).toStdString(), std::string_view(bytes, size));
     if (reason.empty()) {
         return {};
     }

@@ -84,7 +84,8 @@ std::string RandomTemporaryName(const std::string& folder)
     unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
         // No randomness: a name from the process and the time, tried again on a clash.
-        const auto seed = static_cast<unsigned long>(::getpid()) * 2654435761UL + static_cast<unsigned long>(::time(nullptr));
+        const auto seed
+            = static_cast<unsigned long>(::getpid()) * 2654435761UL + static_cast<unsigned long>(::time(nullptr));
         for (std::size_t i = 0; i < sizeof random; ++i) {
             random[i] = static_cast<unsigned char>(seed >> (8 * i));
         }

@@ -146,8 +146,8 @@ void CheckInteger(const char* option, const std::string& text, std::int32_t mini
             + (number ? ": the integers here run from -2147483648 to 2147483647" : ""));
     }
     if (value < minimum) {
-        throw BadInput(std::string(option) + " " + std::to_string(value) + " is below the minimum of "
-            + std::to_string(minimum));
+        throw BadInput(
+            std::string(option) + " " + std::to_string(value) + " is below the minimum of " + std::to_string(minimum));
     }
 }
 

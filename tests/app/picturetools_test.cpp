@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QImageReader>
@@ -295,8 +295,8 @@ void PictureToolsTest::savedFileTypeFollowsTheName()
     const QSize size = PB1->devicePixelSize();
     if (format == "svg") {
         varnik::SpiralValues values;
-        const std::string expected = varnik::SvgPicture(values, Edit1->text().toStdString(),
-            Edit2->text().toStdString(), true, size.width(), size.height());
+        const std::string expected = varnik::SvgPicture(
+            values, Edit1->text().toStdString(), Edit2->text().toStdString(), true, size.width(), size.height());
         QVERIFY(bytes == QByteArray::fromStdString(expected));
     } else {
         QBuffer buffer;

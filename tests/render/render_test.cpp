@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -256,8 +256,8 @@ TEST_F(RenderTest, WindowsSvgIsTheRenderersSvg)
     };
     const SvgCase cases[] = {
         {{"--archimedean", "--spacing", "5", "--length", "100", "--size", "401x333"}, true, "5", "100", {}, 401, 333},
-        {{"--archimedean", "--spacing", "2", "--length", "2500", "--size", "300x201", "--mark", "k^2+k+41"}, true,
-            "2", "2500", Marking::Polynomial({1, 1, 41}), 300, 201},
+        {{"--archimedean", "--spacing", "2", "--length", "2500", "--size", "300x201", "--mark", "k^2+k+41"}, true, "2",
+            "2500", Marking::Polynomial({1, 1, 41}), 300, 201},
         {{"--spacing", "3", "--length", "100", "--size", "255x256"}, false, "3", "100", {}, 255, 256},
         {{"--spacing", "2", "--length", "2500", "--size", "211x99", "--mark-line", "41,rising"}, false, "2", "2500",
             Marking::Line(41, LineDirection::Rising), 211, 99},
@@ -271,8 +271,8 @@ TEST_F(RenderTest, WindowsSvgIsTheRenderersSvg)
         SpiralValues values;
         const std::string window = SvgPicture(
             values, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
-        EXPECT_TRUE(window == ReadFile(out)) << "the window's SVG differs for " << c.arguments[1] << " "
-                                             << c.arguments[2] << " " << c.arguments[3];
+        EXPECT_TRUE(window == ReadFile(out))
+            << "the window's SVG differs for " << c.arguments[1] << " " << c.arguments[2] << " " << c.arguments[3];
     }
 }
 
