@@ -7,7 +7,12 @@ namespace varnik {
 
 void WritePosterSvg(const BandedPicture& picture, OutputSink& sink, Progress& progress)
 {
-    WriteSvgPicture(picture.WorkerState(), picture.Archimedean(), picture.Width(), picture.Height(),
+    const RedrawState state = picture.WorkerState();
+    WriteSvgDocument(
+        picture.Width(), picture.Height(),
+        [&](const FigureSinks& sinks) {
+            ForEachFigure(state, picture.Archimedean(), picture.Width(), picture.Height(), sinks);
+        },
         [&sink](std::string_view piece) { sink.Write(piece); });
     sink.Finish();
     progress.Finish();

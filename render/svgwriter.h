@@ -7,7 +7,7 @@
 
 namespace varnik {
 
-// Writes the picture into sink as SVG (WriteSvgPicture), then finishes the
+// Writes the picture into sink as SVG (WriteSvgDocument), then finishes the
 // sink. Throws WriteFailed when writing fails.
 void WritePosterSvg(const BandedPicture& picture, OutputSink& sink, Progress& progress);
 

@@ -7,7 +7,6 @@
 #include "places.h"
 #include "primebits.h"
 #include "redraw.h"
-#include "spiralfigures.h"
 
 namespace varnik {
 
@@ -35,7 +34,7 @@ void AppendCentre(std::string& out, std::int32_t v)
 
 } // namespace
 
-void WriteSvgPicture(const RedrawState& state, bool archimedisch, int width, int height,
+void WriteSvgDocument(int width, int height, const std::function<void(const FigureSinks&)>& figures,
     const std::function<void(std::string_view)>& write)
 {
     std::string out;
@@ -78,12 +77,20 @@ void WriteSvgPicture(const RedrawState& state, bool archimedisch, int width, int
         out += std::string("\" fill=\"") + ColourName(c.colour) + "\"/>\n";
         flush(false);
     };
-    ForEachFigure(state, archimedisch, width, height, sinks);
+    figures(sinks);
     if (!circles) {
         out += "</g>\n";
     }
     out += "</svg>\n";
     flush(true);
+}
+
+void WriteSvgPicture(const RedrawState& state, bool archimedisch, int width, int height,
+    const std::function<void(std::string_view)>& write)
+{
+    WriteSvgDocument(
+        width, height, [&](const FigureSinks& sinks) { ForEachFigure(state, archimedisch, width, height, sinks); },
+        write);
 }
 
 std::string SvgPicture(SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
