@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,11 @@ int main(int argc, char* argv[])
             stderr);
         return 1;
     }
+#ifdef SIGXFSZ
+    // Beyond the file size limit (ulimit -f) a save fails with "File too large"
+    // and says so in a box, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef __GLIBC__
     // Every redraw makes a fresh picture buffer, up to 132 MB for a 4K screen at
     // scale 2. glibc would map such a block anew each time and let the kernel
