@@ -19,7 +19,9 @@ namespace {
 std::string InEnglish(const PolynomialError& error)
 {
     std::string german = error.what();
-    german.erase(german.rfind(" (Zeichen "));
+    if (const std::size_t where = german.rfind(" (Zeichen "); where != std::string::npos) {
+        german.erase(where);
+    }
     std::vector<std::string> quoted;
     for (std::size_t open = german.find("„"); open != std::string::npos; open = german.find("„", open + 1)) {
         const std::size_t start = open + std::string_view("„").size();
@@ -48,12 +50,12 @@ std::string InEnglish(const PolynomialError& error)
         }
     }
     for (std::size_t i = 0; i < quoted.size(); ++i) {
-        const std::string placeholder = "{" + std::to_string(i) + "}";
+        std::string placeholder = "{"; // built step by step: GCC 12 warns falsely (-Wrestrict) on a chain of +
+        placeholder.append(std::to_string(i)).append("}");
         if (const std::size_t at = english.find(placeholder); at != std::string::npos) {
             english.replace(at, placeholder.size(), quoted[i]);
         }
     }
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of +.
     english.append(" (character ").append(std::to_string(error.Position())).append(")");
     return english;
 }
