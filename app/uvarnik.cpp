@@ -15,6 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 #include "numberdialog.h"
 #include "numbertext.h"
@@ -23,6 +24,7 @@
 #include "polynomialdialog.h"
 #include "redraw.h"
 #include "strtoint.h"
+#include "svgpicture.h"
 #include "viewexplorer.h"
 
 TForm1::TForm1(QWidget* parent)
@@ -286,7 +288,7 @@ void TForm1::UpdateExploring()
 
 std::optional<QImage> TForm1::ShownPicture()
 {
-    try {
+    return Reported([this] {
         if (View && !ui.archimedisch->isChecked()) {
             const varnik::TBitmap picture = varnik::DrawSquareView(*View, Marked());
             return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
@@ -300,6 +302,31 @@ std::optional<QImage> TForm1::ShownPicture()
         return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
             picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
             .copy();
+    });
+}
+
+std::optional<std::string> TForm1::ShownSvg()
+{
+    return Reported([this] {
+        if (View && !ui.archimedisch->isChecked()) {
+            std::string svg;
+            varnik::WriteSvgDocument(
+                View->Width, View->Height,
+                [this](const varnik::FigureSinks& sinks) { varnik::ForEachViewFigure(*View, Marked(), sinks); },
+                [&svg](std::string_view piece) { svg += piece; });
+            return svg;
+        }
+        varnik::SpiralValues values;
+        const QSize size = ui.PB1->devicePixelSize();
+        return varnik::SvgPicture(values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
+            ui.archimedisch->isChecked(), size.width(), size.height(), Marked());
+    });
+}
+
+template <typename Make> std::optional<std::invoke_result_t<Make>> TForm1::Reported(Make make)
+{
+    try {
+        return make();
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -308,6 +335,8 @@ std::optional<QImage> TForm1::ShownPicture()
     return std::nullopt;
 }
 
+// The file's type follows its name: the SVG is drawn as figures, PNG and JPEG
+// from the pixels.
 void TForm1::SavePicture()
 {
     const QString path
@@ -315,11 +344,16 @@ void TForm1::SavePicture()
     if (path.isEmpty()) {
         return;
     }
-    if (const std::optional<QImage> picture = ShownPicture()) {
-        const QString failure = WritePicture(*picture, path);
-        if (!failure.isEmpty()) {
-            ReportError(failure);
+    QString failure;
+    if (PictureTypeOf(path) == PictureType::Svg) {
+        if (const std::optional<std::string> svg = ShownSvg()) {
+            failure = WriteSvgFile(*svg, path);
         }
+    } else if (const std::optional<QImage> picture = ShownPicture()) {
+        failure = WritePicture(*picture, path);
+    }
+    if (!failure.isEmpty()) {
+        ReportError(failure);
     }
 }
 

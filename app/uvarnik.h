@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
+#include <type_traits>
 
 #include "numberreadout.h"
 #include "redrawstate.h"
@@ -36,6 +38,10 @@ private:
     // The picture the paint box shows, drawn anew for the fields' values and its
     // size in device pixels; nothing, with the failure reported, when it fails.
     std::optional<QImage> ShownPicture();
+    // The same picture as an SVG document.
+    std::optional<std::string> ShownSvg();
+    // What make returns; nothing, with the failure reported, when it throws.
+    template <typename Make> std::optional<std::invoke_result_t<Make>> Reported(Make make);
     void SavePicture();
     void ShowPictureMenu(QPoint position);
     void AskPolynomial();

@@ -11,18 +11,27 @@ namespace varnik {
 // Returns 0, or the errno of the call that failed.
 int WriteAll(int fd, std::string_view data);
 
-// Puts bytes into the regular file at path, or creates it: written to a new
-// temporary file beside it, flushed to the disk and renamed over it only when
-// every byte is there, so a failure leaves an existing file as it was and no
-// temporary file behind. A symbolic link keeps pointing at the file it names,
-// which is replaced; a replaced file keeps its permissions. Returns an empty
-// string, or the system's own reason for the failure ("No space left on device").
+// Puts bytes into the regular file at path, or creates it, as a shell's `>` may:
+// the new bytes go into a file with no name in the target's folder (O_TMPFILE;
+// a hidden temporary name where the file system lacks it), flushed to the disk
+// and given the target's name only when every byte is there. So a failure, or
+// the program's end however it comes, leaves an existing file as it was and
+// nothing else behind. A symbolic link keeps pointing at the file it names,
+// which is replaced; a replaced file keeps its permissions. Refused, as `>`
+// would refuse them: a file the user may not write, a symbolic link loop, a
+// folder. A file with further hard links is refused too (HardLinkedReason):
+// replacing it would split it from its other names, writing into it would lose
+// it on a failure. Returns an empty string, or the system's own reason for the
+// failure ("No space left on device").
 std::string ReplaceFile(const std::string& path, std::string_view bytes);
 
+// The reason ReplaceFile gives for a file that has other names (hard links).
+extern const char* const HardLinkedReason;
+
 // The same, written piece by piece as the pieces are made: Open, Write as often as
-// needed, then Commit, which flushes and renames. Until Commit succeeds the
+// needed, then Commit, which flushes and names the file. Until Commit succeeds the
 // target is untouched; a failure, or destroying the writer before Commit,
-// removes the temporary file. Each call returns an empty string or the reason.
+// leaves nothing. Each call returns an empty string or the reason.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -36,14 +45,22 @@ public:
 
 private:
     std::string Fail(int error);
+    int NameAndReplace();
 
     int fd_ = -1;
+    bool unnamed_ = false; // O_TMPFILE: the file has no name until Commit
+    std::string folder_;   // the target's folder, ending in '/'
     std::string target_;
-    std::string temporary_;
+    std::string temporary_; // the visible temporary name, while there is one
 };
 
-// From now on SIGINT, SIGTERM and SIGHUP first remove a temporary file that
-// ReplaceFile is writing, then end the program as the signal would.
-void RemoveTemporaryFileOnSignals();
+// From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and
+// SIGXCPU first remove a temporary file that a FileReplacement has given a
+// name, call alsoOnSignal (which must be async-signal-safe) when given, then
+// end the program as the signal would. A signal that was ignored when the
+// program started (nohup) stays ignored. SIGXFSZ is ignored, so that a write
+// beyond the file size limit fails with "File too large" and is cleaned up as
+// any failure.
+void RemoveTemporaryFileOnSignals(void (*alsoOnSignal)() = nullptr);
 
 } // namespace varnik

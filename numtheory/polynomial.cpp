@@ -48,6 +48,7 @@ public:
         at_ += bytes;
     }
     std::size_t Position() const { return position_ + 1; } // of the next character
+    std::size_t Offset() const { return at_; }             // in bytes
     // The next character, whole, for a message.
     std::string Character() const
     {
@@ -116,9 +117,18 @@ Quadratic ParsePolynomial(std::string_view text)
         bool hasNumber = false;
         UInt128 magnitude = 1;
         if (IsDigit(in.Peek())) {
+            const std::size_t digitsStart = in.Offset();
             magnitude = ReadMagnitude(in);
             hasNumber = true;
+            const std::size_t digitsEnd = in.Offset();
             in.SkipSpaces();
+            if (in.Offset() != digitsEnd && IsLetter(in.Peek())) {
+                // "41 k" may be two polynomials run together ("k^2+k+41 k^2+k+41"): a
+                // coefficient stands right before its variable or is joined by '*'.
+                Refuse(in,
+                    "Zwischen „" + std::string(text.substr(digitsStart, digitsEnd - digitsStart)) + "“ und „"
+                        + in.Character() + "“ fehlt „*“, „+“ oder „-“");
+            }
             if (in.Take("*")) {
                 in.SkipSpaces();
                 if (!IsLetter(in.Peek())) {

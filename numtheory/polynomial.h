@@ -34,7 +34,8 @@ private:
 
 // Reads the usual ways of writing one: "k^2+k+41", "k²+k+41", "4k^2 - 2k + 41",
 // "n^2 - 79n + 1601", "2*k^2+3", "k^2", "41". Any one letter is the variable,
-// '*' is optional, spaces may stand anywhere, the square is "^2" or "²"; terms of
+// '*' is optional, spaces may stand anywhere but between a number and its
+// variable ("41 k" is refused), the square is "^2" or "²"; terms of
 // the same power add up. Coefficients and their sums must fit in 64 bits. UTF-8.
 Quadratic ParsePolynomial(std::string_view text);
 

@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnik-render"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNIK_VERSION));
-    varnik::RemoveTemporaryFileOnSignals();
+    varnik::RemoveTemporaryFileOnSignals(varnik::ClearProgressLineOnSignal);
 
     varnik::RenderOptions options;
     std::optional<varnik::BandedPicture> picture;
@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {
-        return Fail("Out of memory", ExitFailed);
+        return Fail("out of memory", ExitFailed);
     }
 
     try {
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
     } catch (const varnik::WriteFailed& error) {
         return Fail(error.what(), ExitFailed);
     } catch (const std::bad_alloc&) {
-        return Fail("Out of memory", ExitFailed);
+        return Fail("out of memory", ExitFailed);
     } catch (const std::exception& error) {
         return Fail(error.what(), ExitFailed);
     }

@@ -2,12 +2,66 @@
 #include "markingoptions.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 
 namespace varnik {
+
+namespace {
+
+// The parser's message in English: the window shows the core's German texts,
+// the command line speaks English. Each German text with its English one, {N}
+// standing for the N-th value the German text quotes („…“).
+std::string InEnglish(const PolynomialError& error)
+{
+    std::string german = error.what();
+    if (const std::size_t where = german.rfind(" (Zeichen "); where != std::string::npos) {
+        german.erase(where);
+    }
+    std::vector<std::string> quoted;
+    for (std::size_t open = german.find("„"); open != std::string::npos; open = german.find("„", open + 1)) {
+        const std::size_t start = open + std::string_view("„").size();
+        quoted.push_back(german.substr(start, german.find("“", start) - start));
+    }
+    static const std::pair<const char*, const char*> texts[] = {
+        {"Das Polynom ist leer", "the polynomial is empty"},
+        {"Die Zahl ist zu groß", "the number does not fit in 64 bits"},
+        {"Der Koeffizient ist zu groß", "the coefficient does not fit in 64 bits"},
+        {"Hier wird „+“ oder „-“ erwartet", "'+' or '-' expected here, not '{2}'"},
+        {"Hier wird eine Zahl oder die Variable erwartet", "a number or the variable expected here, not '{0}'"},
+        {"Nach „", "a term is missing after '{0}'"},
+        {"Nach „*“", "the variable is missing after '*'"},
+        {"Nur eine Variable", "only one variable is allowed: '{0}' stands beside '{1}'"},
+        {"Nur Quadrate", "only squares are allowed: the exponent must be 2"},
+        {"Nur Polynome bis zum Grad 2 in einer Variablen", "only polynomials of degree 2 at most in one variable"},
+        {"Nur Polynome bis zum Grad 2 sind", "only polynomials of degree 2 at most"},
+        {"Zwischen „", "'*', '+' or '-' is missing between '{0}' and '{1}'"},
+    };
+    std::string english = "not a polynomial of degree 2 at most in one variable";
+    std::size_t matched = 0; // the longest German beginning wins: "Nach „*“" over "Nach „"
+    for (const auto& [start, text] : texts) {
+        if (german.starts_with(start) && std::strlen(start) > matched) {
+            matched = std::strlen(start);
+            english = text;
+        }
+    }
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        std::string placeholder = "{"; // built step by step: GCC 12 warns falsely (-Wrestrict) on a chain of +
+        placeholder.append(std::to_string(i)).append("}");
+        if (const std::size_t at = english.find(placeholder); at != std::string::npos) {
+            english.replace(at, placeholder.size(), quoted[i]);
+        }
+    }
+    english.append(" (character ").append(std::to_string(error.Position())).append(")");
+    return english;
+}
+
+} // namespace
 
 std::optional<Marking> ParseMarkingOptions(const std::string& polynomial, const std::string& line)
 {
@@ -18,7 +72,7 @@ std::optional<Marking> ParseMarkingOptions(const std::string& polynomial, const 
         try {
             return Marking::Polynomial(ParsePolynomial(polynomial));
         } catch (const PolynomialError& error) {
-            throw std::invalid_argument("--mark '" + polynomial + "': " + error.what());
+            throw std::invalid_argument("--mark '" + polynomial + "': " + InEnglish(error));
         }
     }
     if (line.empty()) {

@@ -10,7 +10,8 @@ namespace varnik {
 
 // The marking the two option values ask for, each empty when its option is not
 // given. Throws std::invalid_argument with a message naming the bad value: both
-// options at once, a polynomial the parser refuses (its German message), a number
+// options at once, a polynomial the parser refuses (its message in English, with the
+// character it stops at), a number
 // that is not a positive integer, a direction other than horizontal, vertical,
 // rising or falling.
 std::optional<Marking> ParseMarkingOptions(const std::string& polynomial, const std::string& line);

@@ -10,6 +10,7 @@
 #include "markingoptions.h"
 #include "messages.h"
 #include "squareview.h"
+#include "strtoint.h"
 
 namespace varnik {
 
@@ -32,8 +33,11 @@ Limits:
   threads   1 to 256 (default: every core); the picture is the same for any count
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
-file is replaced only when the whole picture is written; a device, a pipe or
-another special file is written into, never replaced.
+file is replaced only when the whole picture is written, and nothing else is
+left behind, even when the program is killed; what a shell's > would refuse (a
+file the user may not write, a symbolic link loop) is refused, and so is a file
+with further hard links. A device, a pipe or another special file is written
+into, never replaced.
 Exit status: 0 written, 2 bad input, 1 the picture could not be drawn or the
 file not written. On failure an existing output file is left as it was.
 )";
@@ -89,20 +93,37 @@ struct Options {
     }
 };
 
-// An argument that names one of the options, with one or two dashes.
+bool IsAsciiLetter(QChar ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); }
+
+// An argument that names one of the options, with one or two dashes: -name,
+// --name or --name=value, the name a letter and then letters and dashes.
+// Read by hand, not by a regular expression: a regular expression that runs
+// out of memory merely fails to match, and the argument would be misread.
 const QCommandLineOption* OptionNamed(const Options& options, const QString& argument)
 {
-    static const QRegularExpression pattern(QStringLiteral("^--?([A-Za-z][A-Za-z-]*)(=.*)?$"));
-    const QRegularExpressionMatch match = pattern.match(argument);
-    if (!match.hasMatch()) {
+    const qsizetype dashes = argument.startsWith(QStringLiteral("--")) ? 2 : argument.startsWith(u'-') ? 1 : 0;
+    const qsizetype equals = argument.indexOf(u'=');
+    const QString name = argument.mid(dashes, (equals < 0 ? argument.size() : equals) - dashes);
+    if (dashes == 0 || name.isEmpty() || !IsAsciiLetter(name.front())
+        || !std::all_of(name.begin(), name.end(), [](QChar ch) { return IsAsciiLetter(ch) || ch == u'-'; })) {
         return nullptr;
     }
     for (const QCommandLineOption* option : options.All()) {
-        if (option->names().contains(match.captured(1))) {
+        if (option->names().contains(name)) {
             return option;
         }
     }
     return nullptr;
+}
+
+// 1 to 9 decimal digits, as a number; -1 for anything else.
+int SmallNumber(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > 9
+        || !std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+        return -1;
+    }
+    return digits.toInt();
 }
 
 std::string Shown(const QString& value) { return ShownValue(value.toStdString()); }
@@ -110,13 +131,12 @@ std::string Shown(const QString& value) { return ShownValue(value.toStdString())
 // "WxH", both sides decimal integers of at least 1.
 void ParseSize(const QString& text, RenderOptions& options)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,9})x([0-9]{1,9})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
+    const qsizetype x = text.indexOf(u'x');
+    options.width = x < 0 ? -1 : SmallNumber(QStringView(text).left(x));
+    options.height = x < 0 ? -1 : SmallNumber(QStringView(text).mid(x + 1));
+    if (options.width < 0 || options.height < 0) {
         throw BadInput("size '" + Shown(text) + "' is not of the form WxH, e.g. 684x643");
     }
-    options.width = match.captured(1).toInt();
-    options.height = match.captured(2).toInt();
     if (options.width < 1 || options.height < 1) {
         throw BadInput("size " + Shown(text) + " is empty: a PNG needs at least 1x1 pixels");
     }
@@ -128,13 +148,34 @@ void ParseSize(const QString& text, RenderOptions& options)
 // A number for --center or --start: decimal digits only, 1 to 10^18.
 std::uint64_t ParseViewNumber(const char* name, const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,19}$"));
-    const std::uint64_t value = pattern.match(text).hasMatch() ? text.toULongLong() : 0;
+    // Checked by hand: a regular expression that runs out of memory reports no match.
+    const std::string digits = text.toStdString();
+    const bool plain = !digits.empty() && digits.size() <= 19 && digits.find_first_not_of("0123456789") == std::string::npos;
+    const std::uint64_t value = plain ? std::stoull(digits) : 0;
     if (value < 1 || value > MaxViewNumber) {
         throw BadInput(std::string(name) + " '" + Shown(text) + "' is not a whole number from 1 to "
             + std::to_string(MaxViewNumber));
     }
     return value;
+}
+
+// --spacing and --length: 32-bit integers of at least minimum, refused with the
+// option's name; the redraw checks what they need together.
+void CheckInteger(const char* option, const std::string& text, std::int32_t minimum)
+{
+    std::int32_t value = 0;
+    try {
+        value = StrToInt(text);
+    } catch (const ConvertError& error) {
+        const std::string digits = text.substr(text.starts_with('-') || text.starts_with('+') ? 1 : 0);
+        const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+        throw BadInput(std::string(option) + " " + error.what()
+            + (number ? ": the integers here run from -2147483648 to 2147483647" : ""));
+    }
+    if (value < minimum) {
+        throw BadInput(
+            std::string(option) + " " + std::to_string(value) + " is below the minimum of " + std::to_string(minimum));
+    }
 }
 
 } // namespace
@@ -191,6 +232,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
     result.spacing = parser.value(options.spacing).toStdString();
     result.length = parser.value(options.length).toStdString();
+    CheckInteger("--spacing", result.spacing, 1);
+    CheckInteger("--length", result.length, 0);
     result.archimedean = parser.isSet(options.archimedean);
     ParseSize(parser.value(options.size), result);
     result.quiet = parser.isSet(options.quiet);

@@ -22,6 +22,19 @@ bool IsOwnDescriptor(const std::string& path)
     return std::regex_match(path, pattern);
 }
 
+// The program's descriptor that an IsOwnDescriptor path names, when it is open
+// for writing; -1 otherwise.
+int OwnDescriptor(const std::string& path)
+{
+    int fd = path == "/dev/stdout" ? STDOUT_FILENO : path == "/dev/stderr" ? STDERR_FILENO : -1;
+    if (fd < 0) {
+        const std::string digits = path.substr(path.rfind('/') + 1);
+        fd = digits.size() <= 6 ? std::stoi(digits) : -1;
+    }
+    const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fd : -1;
+}
+
 } // namespace
 
 OutputSink::OutputSink(const std::string& output)
@@ -31,6 +44,14 @@ OutputSink::OutputSink(const std::string& output)
     const bool special = output != "-" && ::stat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
     if (output == "-") {
         fd_ = STDOUT_FILENO;
+    } else if (const int own = IsOwnDescriptor(output) ? OwnDescriptor(output) : -1; own >= 0) {
+        // Written through the descriptor as the shell opened it, so that
+        // --output /dev/stdout >> f appends as --output - does.
+        fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) {
+            Fail(std::strerror(errno));
+        }
+        closeFd_ = true;
     } else if (IsOwnDescriptor(output) || special) {
         if (special && S_ISDIR(existing.st_mode)) {
             Fail(std::strerror(EISDIR));

@@ -18,7 +18,8 @@ struct WriteFailed : std::runtime_error {
 
 // The destination of the picture's bytes, written piece by piece:
 // - "-", and the names of the program's own descriptors (/dev/stdout, /dev/fd/1,
-//   /proc/self/fd/1, ...), are written into directly;
+//   /proc/self/fd/1, ...), are written into directly, through the descriptor as
+//   the shell opened it (so `>> f` appends);
 // - so is anything that exists and is not a regular file (a device, a FIFO, a
 //   socket, or a link to one): it is never removed or renamed over;
 // - a regular file, or a new one, is replaced safely (FileReplacement) when

@@ -3,9 +3,16 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace varnik {
 
 namespace {
+
+// Whether a progress line stands on standard error, for the signal handler.
+volatile std::sig_atomic_t lineShown = 0;
+
+constexpr char ClearLine[] = "\r\033[K";
 
 std::string Duration(double seconds)
 {
@@ -43,15 +50,24 @@ void Progress::Update(double done)
         Duration(elapsed).c_str(), Duration(left).c_str());
     std::fflush(stderr);
     shown_ = true;
+    lineShown = 1;
     lastShown_ = now;
 }
 
 void Progress::Finish()
 {
     if (shown_) {
-        std::fputs("\r\033[K", stderr);
+        std::fputs(ClearLine, stderr);
         std::fflush(stderr);
         shown_ = false;
+        lineShown = 0;
+    }
+}
+
+void ClearProgressLineOnSignal()
+{
+    if (lineShown != 0) {
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, ClearLine, sizeof ClearLine - 1);
     }
 }
 

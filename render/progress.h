@@ -25,4 +25,8 @@ private:
     Clock::time_point lastShown_;
 };
 
+// Clears the progress line if one is shown; async-signal-safe, for a signal
+// that ends the program while it is shown.
+void ClearProgressLineOnSignal();
+
 } // namespace varnik

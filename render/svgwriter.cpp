@@ -1,89 +1,23 @@
 // Writing the picture as an SVG file: the path as polylines, the discs as circles.
 #include "svgwriter.h"
 
-#include <cstdio>
-#include <string>
-
-#include "spiralfigures.h"
+#include "svgpicture.h"
 
 namespace varnik {
 
-namespace {
-
-const char* ColourName(TColor colour)
-{
-    switch (colour) {
-    case clBlue:
-        return "#0000ff";
-    case clSilver:
-        return "#c0c0c0";
-    default:
-        return "#ff0000";
-    }
-}
-
-// A pixel's centre: its coordinate and a half (-5 gives -4.5).
-void AppendCentre(std::string& out, std::int32_t v)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%.1f", v + 0.5);
-    out += text;
-}
-
-} // namespace
-
 void WritePosterSvg(const BandedPicture& picture, OutputSink& sink, Progress& progress)
 {
-    std::string out;
-    const auto flush = [&](bool always) {
-        if (always || out.size() > (1 << 20)) {
-            sink.Write(out);
-            out.clear();
-        }
-    };
-    const std::string w = std::to_string(picture.Width());
-    const std::string h = std::to_string(picture.Height());
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w
-        + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
-    out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
-    out += "<g fill=\"none\" stroke=\"#c0c0c0\" stroke-width=\"1\">\n";
-    bool circles = false;
-    FigureSinks sinks;
-    sinks.polyline = [&](const std::vector<TPoint>& points) {
-        out += "<polyline points=\"";
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            out += i == 0 ? "" : " ";
-            AppendCentre(out, points[i].x);
-            out += ',';
-            AppendCentre(out, points[i].y);
-        }
-        out += "\"/>\n";
-        flush(false);
-    };
-    sinks.circle = [&](const Circle& c) {
-        if (!circles) {
-            out += "</g>\n";
-            circles = true;
-        }
-        out += "<circle cx=\"";
-        AppendCentre(out, c.centre.x);
-        out += "\" cy=\"";
-        AppendCentre(out, c.centre.y);
-        out += "\" r=\"";
-        AppendCentre(out, c.radius);
-        out += std::string("\" fill=\"") + ColourName(c.colour) + "\"/>\n";
-        flush(false);
-    };
-    if (picture.View()) {
-        ForEachViewFigure(*picture.View(), picture.ViewMarking(), sinks);
-    } else {
-        ForEachFigure(picture.WorkerState(), picture.Archimedean(), picture.Width(), picture.Height(), sinks);
-    }
-    if (!circles) {
-        out += "</g>\n";
-    }
-    out += "</svg>\n";
-    flush(true);
+    const RedrawState state = picture.WorkerState();
+    WriteSvgDocument(
+        picture.Width(), picture.Height(),
+        [&](const FigureSinks& sinks) {
+            if (picture.View()) {
+                ForEachViewFigure(*picture.View(), picture.ViewMarking(), sinks);
+            } else {
+                ForEachFigure(state, picture.Archimedean(), picture.Width(), picture.Height(), sinks);
+            }
+        },
+        [&sink](std::string_view piece) { sink.Write(piece); });
     sink.Finish();
     progress.Finish();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "archimedeanbands.h"
 #include "archimedeanspiral.h"
 #include "marking.h"
 #include "places.h"
@@ -56,6 +57,41 @@ private:
     std::vector<TPoint> run_;
 };
 
+// The numbers' angles, asked in increasing order (a smaller number starts again):
+// walked on from the last one asked, or from the nearest checkpoint of the
+// picture's chains when it has them, so that nothing is kept per number. The
+// steps are those of NumberAngles, so the angles are the same.
+class AngleWalk {
+public:
+    explicit AngleWalk(const ArchimedeanChains* chains) : chains_(chains) { }
+
+    double Angle(std::int64_t number)
+    {
+        if (number < number_) {
+            number_ = 2;
+            phi_ = FirstNumberAngle;
+        }
+        if (chains_ != nullptr && !chains_->NumberCheckpoints.empty()) {
+            const std::size_t j = std::min(static_cast<std::size_t>((number - 2) / ArchimedeanChains::Interval),
+                chains_->NumberCheckpoints.size() - 1);
+            const std::int64_t start = 2 + static_cast<std::int64_t>(j) * ArchimedeanChains::Interval;
+            if (start > number_) {
+                number_ = start;
+                phi_ = chains_->NumberCheckpoints[j];
+            }
+        }
+        for (; number_ < number; ++number_) {
+            phi_ = NextNumberAngle(phi_);
+        }
+        return phi_;
+    }
+
+private:
+    const ArchimedeanChains* chains_;
+    std::int64_t number_ = 2;
+    double phi_ = FirstNumberAngle;
+};
+
 bool Touches(TPoint p, std::int32_t r, int width, int height)
 {
     return p.x + r >= 0 && p.x - r < width && p.y + r >= 0 && p.y - r < height;
@@ -70,7 +106,12 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
     if (state.PrimeBits != nullptr) {
         last = std::min(last, state.PrimeBits->MaxNumber()); // a compact table ends where nothing more can be seen
     }
-    NumberAngles angles; // grows only as far as the numbers asked for
+    AngleWalk angles(state.Chains);
+    NumberAngles none; // the square spiral's places need no angles
+    const auto place = [&](std::int64_t n) {
+        return archimedisch ? AnglePixel(angles.Angle(n), state.Abstand, picture.CenterX, picture.CenterY)
+                            : *PlaceOf(picture, none, n);
+    };
     const std::int32_t radius = archimedisch ? DotRadiusFor(state.Abstand) : state.Abstand;
     {
         PathRuns path(width, height, sinks);
@@ -104,7 +145,7 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
     // The discs of the primes, then the marks over them.
     for (std::int64_t n = std::max<std::int64_t>(picture.FirstNumber, 2); n <= last; ++n) {
         if (IsPrimeNumber(state, n)) {
-            const TPoint p = *PlaceOf(picture, angles, n);
+            const TPoint p = place(n);
             if (Touches(p, radius, width, height)) {
                 sinks.circle({p, radius, clBlue});
             }
@@ -114,7 +155,7 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
         if (n > last) {
             break;
         }
-        const TPoint p = *PlaceOf(picture, angles, n);
+        const TPoint p = place(n);
         const std::int32_t r = IsPrimeNumber(state, n) ? radius : std::max(1, radius / 2);
         if (Touches(p, r, width, height)) {
             sinks.circle({p, r, clRed});

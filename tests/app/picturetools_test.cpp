@@ -3,10 +3,13 @@
 // marking a line or a polynomial, and the about box.
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include "numbertext.h"
 #include "paintbox.h"
 #include "polynomialdialog.h"
+#include "svgpicture.h"
 #include "uvarnik.h"
 #include "windowtesting.h"
 
@@ -48,6 +52,8 @@ private slots:
     void readoutFollowsANewSpacingAndLeavesThePictureAlone();
     void ctrlSSavesTheShownPicture();
     void failedSaveReportsAndKeepsTheFile();
+    void savedFileTypeFollowsTheName_data();
+    void savedFileTypeFollowsTheName();
     void contextMenuCopiesThePicture();
     void contextMenuMarksALine_data();
     void contextMenuMarksALine();
@@ -232,6 +238,84 @@ void PictureToolsTest::failedSaveReportsAndKeepsTheFile()
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(ReadAll(path), QByteArray("ein altes Bild"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("alt.png")});
+}
+
+void PictureToolsTest::savedFileTypeFollowsTheName_data()
+{
+    QTest::addColumn<QString>("typed");     // into the dialog's name field
+    QTest::addColumn<int>("filter");        // the type chosen in the dialog: 0 PNG, 1 SVG, 2 JPEG
+    QTest::addColumn<QString>("saved");     // the file that must exist afterwards, none when refused
+    QTest::addColumn<QByteArray>("format"); // as QImageReader names it; "svg" for the document
+    QTest::newRow("Svg") << "bild.svg" << 0 << "bild.svg" << QByteArray("svg");
+    QTest::newRow("SvgInCapitals") << "BILD.SVG" << 0 << "BILD.SVG" << QByteArray("svg");
+    QTest::newRow("Jpg") << "bild.jpg" << 0 << "bild.jpg" << QByteArray("jpeg");
+    QTest::newRow("Jpeg") << "bild.jpeg" << 0 << "bild.jpeg" << QByteArray("jpeg");
+    QTest::newRow("NoEndingTakesTheChosenType") << "bild" << 1 << "bild.svg" << QByteArray("svg");
+    QTest::newRow("NoEndingJpegChosen") << "bild" << 2 << "bild.jpg" << QByteArray("jpeg");
+    QTest::newRow("UnknownEndingRefused") << "bild.gif" << 0 << QString() << QByteArray();
+}
+
+// Never PNG bytes under another name: .svg is the renderer's SVG of the shown
+// picture, .jpg and .jpeg a JPEG of its size, another ending a refusal.
+void PictureToolsTest::savedFileTypeFollowsTheName()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, format);
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    QTemporaryDir dir;
+    const MessageBoxCatcher boxes;
+    const QString path = dir.filePath(typed);
+    WhenOpen<QFileDialog>([path, filter](QFileDialog* dialog) {
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(types != nullptr && name != nullptr);
+        QCOMPARE(types->count(), 3);
+        for (int i = 0; i < filter; ++i) {
+            QTest::keyClick(types, Qt::Key_Down); // as a user picks the type
+        }
+        name->setText(path);
+        if (QCompleter* completer = name->completer(); completer != nullptr) {
+            completer->popup()->hide();
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(Edit2, Qt::Key_S, Qt::ControlModifier);
+
+    if (saved.isEmpty()) {
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen[0].text.contains(QStringLiteral("„.gif“")), qPrintable(boxes.seen[0].text));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        return;
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{saved});
+    const QByteArray bytes = ReadAll(dir.filePath(saved));
+    const QSize size = PB1->devicePixelSize();
+    if (format == "svg") {
+        varnik::SpiralValues values;
+        const std::string expected = varnik::SvgPicture(
+            values, Edit1->text().toStdString(), Edit2->text().toStdString(), true, size.width(), size.height());
+        QVERIFY(bytes == QByteArray::fromStdString(expected));
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.format(), format);
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), size);
+        // Lossy, but the shown picture: on average within a few grey levels of the core's.
+        const QImage core = ShownCorePicture();
+        qint64 difference = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                difference += std::abs(qGray(image.pixel(x, y)) - qGray(core.pixel(x, y)));
+            }
+        }
+        QVERIFY2(difference < qint64{8} * size.width() * size.height(), qPrintable(QString::number(difference)));
+    }
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 void PictureToolsTest::contextMenuCopiesThePicture()

@@ -22,6 +22,7 @@
 #include "redraw.h"
 #include "runrenderer.h"
 #include "squareview.h"
+#include "svgpicture.h"
 
 namespace varnik {
 namespace {
@@ -320,6 +321,42 @@ TEST_F(RenderTest, SvgOfAViewHoldsItsPrimesAsCircles)
     EXPECT_EQ(blue, expected);
 }
 
+// The window saves its SVG with SvgPicture: byte for byte the renderer's file
+// for the same values and size, whether the spiral ends inside the picture or
+// runs beyond it, marked or not.
+TEST_F(RenderTest, WindowsSvgIsTheRenderersSvg)
+{
+    struct SvgCase {
+        std::vector<std::string> arguments;
+        bool archimedean;
+        std::string spacing;
+        std::string length;
+        std::optional<Marking> marking;
+        int width;
+        int height;
+    };
+    const SvgCase cases[] = {
+        {{"--archimedean", "--spacing", "5", "--length", "100", "--size", "401x333"}, true, "5", "100", {}, 401, 333},
+        {{"--archimedean", "--spacing", "2", "--length", "2500", "--size", "300x201", "--mark", "k^2+k+41"}, true, "2",
+            "2500", Marking::Polynomial({1, 1, 41}), 300, 201},
+        {{"--spacing", "3", "--length", "100", "--size", "255x256"}, false, "3", "100", {}, 255, 256},
+        {{"--spacing", "2", "--length", "2500", "--size", "211x99", "--mark-line", "41,rising"}, false, "2", "2500",
+            Marking::Line(41, LineDirection::Rising), 211, 99},
+    };
+    for (const SvgCase& c : cases) {
+        const fs::path out = dir_ / "poster.svg";
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", out.string()});
+        const RunResult run = RunRenderer(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        SpiralValues values;
+        const std::string window = SvgPicture(
+            values, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
+        EXPECT_TRUE(window == ReadFile(out))
+            << "the window's SVG differs for " << c.arguments[1] << " " << c.arguments[2] << " " << c.arguments[3];
+    }
+}
+
 TEST_F(RenderTest, HelpNamesTheLimits)
 {
     const RunResult run = RunRenderer({"--help"});
@@ -381,8 +418,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"StrayArgument", {"extra", "--output", "OUT"}, 2, "unexpected argument 'extra'"},
         {"NoOutput", {"--spacing", "3"}, 2, "no output file"},
         {"RepeatedOption", {"--spacing", "3", "--spacing", "4", "--output", "OUT"}, 2, "each option may be given once"},
-        {"MarkNotAPolynomial", {"--mark", "k^3", "--output", "OUT"}, 2, "--mark 'k^3': Nur Quadrate"},
-        {"MarkEmptyTerm", {"--mark", "k^2 +", "--output", "OUT"}, 2, "Nach „+“ fehlt ein Glied (Zeichen 6)"},
+        {"LengthBeyond32Bits", {"--length", "2147483648", "--output", "OUT"}, 2,
+            "--length '2147483648' is not a valid integer value: the integers here run from -2147483648"},
+        {"MarkNotAPolynomial", {"--mark", "k^3", "--output", "OUT"}, 2, "--mark 'k^3': only squares are allowed"},
+        {"MarkEmptyTerm", {"--mark", "k^2 +", "--output", "OUT"}, 2, "a term is missing after '+' (character 6)"},
+        {"MarkTwoVariables", {"--mark", "x^2 + y", "--output", "OUT"}, 2, "only one variable is allowed: 'y' stands"},
+        {"MarkTwoPolynomialsRunTogether", {"--mark", "k^2+k+41 k^2+k+41", "--output", "OUT"}, 2,
+            "'*', '+' or '-' is missing between '41' and 'k' (character 10)"},
         {"MarkLineNoDirection", {"--mark-line", "41", "--output", "OUT"}, 2, "not of the form NUMBER,DIRECTION"},
         {"MarkLineBadDirection", {"--mark-line", "41,up", "--output", "OUT"}, 2, "direction 'up' is not horizontal"},
         {"MarkLineBadNumber", {"--mark-line", "0,rising", "--output", "OUT"}, 2, "'0' is not a number from 1"},

@@ -15,8 +15,11 @@ struct RunResult {
     std::string errors; // what the program wrote on stderr
 };
 
-// Standard output goes to stdoutPath (a file, a FIFO, /dev/null).
-inline RunResult RunRenderer(const std::vector<std::string>& arguments, const std::string& stdoutPath = "/dev/null")
+// Standard output goes to stdoutPath (a file, a FIFO, /dev/null). A launcher,
+// when given, is a command that runs the renderer (prlimit, setpriv, sh -c):
+// its words come first, then the renderer and the arguments.
+inline RunResult RunRenderer(const std::vector<std::string>& arguments, const std::string& stdoutPath = "/dev/null",
+    const std::vector<std::string>& launcher = {})
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -28,12 +31,16 @@ inline RunResult RunRenderer(const std::vector<std::string>& arguments, const st
         const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         close(pipeFds[0]);
-        std::vector<char*> argv{const_cast<char*>(VARNIK_RENDER)};
+        std::vector<char*> argv;
+        for (const std::string& word : launcher) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(const_cast<char*>(VARNIK_RENDER));
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        execv(VARNIK_RENDER, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeFds[1]);

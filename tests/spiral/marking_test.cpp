@@ -67,6 +67,8 @@ TEST(Polynomial, RefusesWithWhatAndWhere)
         {"9223372036854775807 + 1", "zu groß für 64 Bit", 23},
         {"k² # 1", "nicht „#“", 4},
         {"3 *", "Nach „*“ fehlt die Variable", 4},
+        {"k^2+k+41 k^2+k+41", "Zwischen „41“ und „k“ fehlt „*“, „+“ oder „-“", 10},
+        {"k² + 7  k", "Zwischen „7“ und „k“", 9},
     };
     for (const Refused& c : cases) {
         try {
