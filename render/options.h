@@ -30,6 +30,8 @@ struct RenderOptions {
     int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
     bool quiet = false; // no progress line
     bool svg = false;   // an output ending in .svg is written as vectors
+    std::string tiles;  // a folder for a Deep Zoom picture pyramid and its viewer, instead of --output
+    bool force = false; // --tiles may replace an earlier pyramid
 };
 
 // The largest side of a picture, in pixels.
@@ -38,7 +40,8 @@ inline constexpr int MaxPictureSide = 100000;
 // Reads the arguments (the program's name first). Throws BadInput for an unknown
 // option (with a hint at --name for -name), an option without its value (also
 // when the next option stands where the value should), a repeated option, a
-// stray argument, no --output, a malformed size or marking. The values of
+// stray argument, neither or both of --output and --tiles, --force without
+// --tiles, a malformed size or marking. The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 
