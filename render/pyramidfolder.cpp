@@ -34,29 +34,34 @@ constexpr int HandledSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 void RemoveContents(int fd, int depth)
 {
     alignas(8) char buffer[4096];
-    for (;;) {
-        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0) {
-            return;
+    // Removing entries may shift those not yet seen, so the folder is read again
+    // from the start until a pass removes nothing.
+    for (bool removed = true; removed;) {
+        removed = false;
+        ::lseek(fd, 0, SEEK_SET);
+        for (long n; (n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;) {
+            for (long offset = 0; offset < n;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
+                offset += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+                    continue;
+                }
+                if (::unlinkat(fd, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                if (errno != EISDIR || depth > 4) {
+                    continue;
+                }
+                const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (child >= 0) {
+                    RemoveContents(child, depth + 1);
+                    ::close(child);
+                    removed = ::unlinkat(fd, name, AT_REMOVEDIR) == 0 || removed;
+                }
+            }
         }
-        for (long offset = 0; offset < n;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
-            offset += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-                continue;
-            }
-            if (::unlinkat(fd, name, 0) == 0 || errno != EISDIR || depth > 4) {
-                continue;
-            }
-            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0) {
-                RemoveContents(child, depth + 1);
-                ::close(child);
-                ::unlinkat(fd, name, AT_REMOVEDIR);
-            }
-        }
-        ::lseek(fd, 0, SEEK_SET); // read again: removing entries may shift those not yet seen
     }
 }
 
