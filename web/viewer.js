@@ -35,7 +35,6 @@
         navigatorPosition: "BOTTOM_LEFT",
         showRotationControl: false,
         maxZoomPixelRatio: 16, // a disc of a few pixels fills the screen
-        imageSmoothingEnabled: false, // pixels stay sharp when zoomed in beyond full size
         animationTime: 0.6,
     });
     window.varnikViewer = viewer; // for the browser test
