@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "marking.h"
 
@@ -63,6 +65,39 @@ std::string PaletteRows(const TColor* pixels, int width, int height, std::size_t
     return raw;
 }
 
+// The image data of a tile of at most 256 colours as 8-bit palette indices,
+// filter 0, and its palette (colours in order of first appearance); empty when
+// the tile has more colours. The smaller levels' means of four take few
+// distinct values, and indices compress far better than the RGB bytes.
+std::string IndexedRows(const TColor* pixels, int width, int height, std::size_t stride, std::vector<TColor>& palette)
+{
+    palette.clear();
+    std::unordered_map<TColor, std::uint8_t> index;
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(width);
+    std::string raw(rowBytes * static_cast<std::size_t>(height), '\0');
+    TColor last = 0;
+    std::uint8_t lastIndex = 0;
+    for (int y = 0; y < height; ++y) {
+        const TColor* row = pixels + static_cast<std::size_t>(y) * stride;
+        char* out = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
+        for (int x = 0; x < width; ++x) {
+            if (palette.empty() || row[x] != last) {
+                const auto [place, added] = index.try_emplace(row[x], static_cast<std::uint8_t>(palette.size()));
+                if (added) {
+                    if (palette.size() == 256) {
+                        return {};
+                    }
+                    palette.push_back(row[x]);
+                }
+                last = row[x];
+                lastIndex = place->second;
+            }
+            out[x] = static_cast<char>(lastIndex);
+        }
+    }
+    return raw;
+}
+
 // The image data of an RGB tile: filter 2 (Up), each byte less the one above,
 // which turns the smooth grey of zoomed-out discs into runs of small values.
 std::string RgbRows(const TColor* pixels, int width, int height, std::size_t stride)
@@ -106,22 +141,28 @@ std::string Compress(const std::string& raw)
 
 std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride)
 {
+    std::vector<TColor> palette(std::begin(Palette), std::end(Palette));
+    int bitDepth = 2;
     std::string raw = PaletteRows(pixels, width, height, stride);
-    const bool palette = !raw.empty();
-    if (!palette) {
+    if (raw.empty()) {
+        bitDepth = 8;
+        raw = IndexedRows(pixels, width, height, stride, palette);
+    }
+    if (raw.empty()) {
+        palette.clear();
         raw = RgbRows(pixels, width, height, stride);
     }
     std::string file("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header += static_cast<char>(palette ? 2 : 8); // bit depth
-    header += static_cast<char>(palette ? 3 : 2); // palette colour, or RGB
-    header.append(3, '\0');                       // deflate, adaptive filtering, no interlace
+    header += static_cast<char>(bitDepth);
+    header += static_cast<char>(palette.empty() ? 2 : 3); // RGB, or palette colour
+    header.append(3, '\0');                                // deflate, adaptive filtering, no interlace
     AppendChunk(file, "IHDR", header);
-    if (palette) {
+    if (!palette.empty()) {
         std::string colours;
-        for (const TColor colour : Palette) {
+        for (const TColor colour : palette) {
             colours += static_cast<char>((colour >> 16) & 0xFF);
             colours += static_cast<char>((colour >> 8) & 0xFF);
             colours += static_cast<char>(colour & 0xFF);

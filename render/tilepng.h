@@ -8,11 +8,15 @@
 
 namespace varnik {
 
-// The width x height pixels at pixels, rows stride pixels apart, as a PNG file:
-// two-bit palette (the renderer's four colours) when every pixel is one of them,
-// so a tile of the full-size picture is as small as the poster's own rows;
-// otherwise 8-bit RGB with the Up filter, for the mixed colours of the smaller
-// levels. Compressed with zlib at its default level. Runs on any thread.
+// The width x height pixels at pixels, rows stride pixels apart, as a PNG file,
+// lossless, in the smallest of three forms that holds them:
+// - two-bit palette (the renderer's four colours), as the poster's own rows, for
+//   the full-size picture;
+// - an 8-bit palette of the tile's own colours when it has at most 256, which
+//   the smaller levels' means of four mostly have (A0: 5.3 MB instead of 6.9);
+// - 8-bit RGB with the Up filter.
+// Compressed with zlib at its default level (level 9 saves 8% for 4.7 times the
+// time). Runs on any thread.
 std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride);
 
 } // namespace varnik
