@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "marking.h"
@@ -20,13 +19,50 @@ constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
 
 int PaletteIndex(TColor colour)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (colour == Palette[i]) {
-            return i;
-        }
+    switch (colour) {
+    case clWhite:
+        return 0;
+    case clSilver:
+        return 1;
+    case clBlue:
+        return 2;
+    case clRed:
+        return 3;
+    default:
+        return -1;
     }
-    return -1;
 }
+
+// Up to 256 colours and their indices, in order of first appearance: open
+// addressing in a table four times as large, where 0 (never a colour, whose top
+// byte is 0xFF) marks a free slot.
+class ColourIndex {
+public:
+    // The colour's index, added when new; -1 when the 257th colour comes.
+    int Find(TColor colour, std::vector<TColor>& palette)
+    {
+        std::uint32_t slot = (colour * 0x9E3779B1U) >> (32 - Bits);
+        while (keys_[slot] != 0) {
+            if (keys_[slot] == colour) {
+                return values_[slot];
+            }
+            slot = (slot + 1) & (Size - 1);
+        }
+        if (palette.size() == 256) {
+            return -1;
+        }
+        keys_[slot] = colour;
+        values_[slot] = static_cast<std::uint8_t>(palette.size());
+        palette.push_back(colour);
+        return values_[slot];
+    }
+
+private:
+    static constexpr int Bits = 10;
+    static constexpr std::uint32_t Size = 1U << Bits;
+    TColor keys_[Size] = {};
+    std::uint8_t values_[Size] = {};
+};
 
 void PutBigEndian(std::string& out, std::uint32_t value)
 {
@@ -72,25 +108,21 @@ std::string PaletteRows(const TColor* pixels, int width, int height, std::size_t
 std::string IndexedRows(const TColor* pixels, int width, int height, std::size_t stride, std::vector<TColor>& palette)
 {
     palette.clear();
-    std::unordered_map<TColor, std::uint8_t> index;
+    ColourIndex index;
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(width);
     std::string raw(rowBytes * static_cast<std::size_t>(height), '\0');
     TColor last = 0;
-    std::uint8_t lastIndex = 0;
+    int lastIndex = 0;
     for (int y = 0; y < height; ++y) {
         const TColor* row = pixels + static_cast<std::size_t>(y) * stride;
         char* out = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
         for (int x = 0; x < width; ++x) {
-            if (palette.empty() || row[x] != last) {
-                const auto [place, added] = index.try_emplace(row[x], static_cast<std::uint8_t>(palette.size()));
-                if (added) {
-                    if (palette.size() == 256) {
-                        return {};
-                    }
-                    palette.push_back(row[x]);
+            if (row[x] != last) {
+                lastIndex = index.Find(row[x], palette);
+                if (lastIndex < 0) {
+                    return {};
                 }
                 last = row[x];
-                lastIndex = place->second;
             }
             out[x] = static_cast<char>(lastIndex);
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -57,12 +58,28 @@ TColor Mean(const TColor* pixels[], int count)
     return mean;
 }
 
+// The mean of four pixels, each channel rounded to the nearest (halves up): the
+// red and blue sums share one word 16 bits apart, green has its own.
+TColor MeanOfFour(TColor a, TColor b, TColor c, TColor d)
+{
+    const std::uint32_t redBlue = (a & 0xFF00FF) + (b & 0xFF00FF) + (c & 0xFF00FF) + (d & 0xFF00FF) + 0x020002;
+    const std::uint32_t green = (a & 0xFF00) + (b & 0xFF00) + (c & 0xFF00) + (d & 0xFF00) + 0x0200;
+    return 0xFF000000 | ((redBlue >> 2) & 0xFF00FF) | ((green >> 2) & 0xFF00);
+}
+
 // Row y of a level from rows 2y (upper) and 2y + 1 (lower, or none at an odd end)
 // of the level above, which is width pixels wide.
 void Halve(const TColor* upper, const TColor* lower, int width, std::vector<TColor>& out)
 {
     out.resize(static_cast<std::size_t>((width + 1) / 2));
-    for (int x = 0; 2 * x < width; ++x) {
+    int x = 0;
+    if (lower != nullptr) {
+        for (; 2 * x + 1 < width; ++x) {
+            out[static_cast<std::size_t>(x)]
+                = MeanOfFour(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
+        }
+    }
+    for (; 2 * x < width; ++x) { // an odd last column or row: the pixels that exist
         const TColor* pixels[4];
         int count = 0;
         pixels[count++] = upper + 2 * x;
@@ -75,10 +92,7 @@ void Halve(const TColor* upper, const TColor* lower, int width, std::vector<TCol
                 pixels[count++] = lower + 2 * x + 1;
             }
         }
-        out[static_cast<std::size_t>(x)] = count == 4 && *pixels[0] == *pixels[1] && *pixels[0] == *pixels[2]
-                && *pixels[0] == *pixels[3]
-            ? *pixels[0] // the common case, a plain area
-            : Mean(pixels, count);
+        out[static_cast<std::size_t>(x)] = Mean(pixels, count);
     }
 }
 
