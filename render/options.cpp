@@ -83,8 +83,8 @@ struct Options {
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output, &tiles,
-            &force};
+        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output,
+            &tiles, &force};
     }
 };
 

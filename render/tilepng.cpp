@@ -190,7 +190,7 @@ std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size
     PutBigEndian(header, static_cast<std::uint32_t>(height));
     header += static_cast<char>(bitDepth);
     header += static_cast<char>(palette.empty() ? 2 : 3); // RGB, or palette colour
-    header.append(3, '\0');                                // deflate, adaptive filtering, no interlace
+    header.append(3, '\0');                               // deflate, adaptive filtering, no interlace
     AppendChunk(file, "IHDR", header);
     if (!palette.empty()) {
         std::string colours;

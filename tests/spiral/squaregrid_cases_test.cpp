@@ -46,8 +46,8 @@ TEST_P(SquareGridTable, NumberAtAndGridPointAgree)
     EXPECT_EQ(SquareGridPoint(GetParam().number), GetParam().point);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, SquareGridTable, ::testing::ValuesIn(ReadCases()),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shared, SquareGridTable, ::testing::ValuesIn(ReadCases()), [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace varnik
