@@ -147,11 +147,24 @@ async function Main() {
             const readout = await page.$eval("#readout", (e) => (e.hidden ? "" : e.textContent));
             assert.strictEqual(readout, text, `the number at grid point (${gx}, ${gy})`);
         }
+
+        // The Archimedean spiral: the page names no number rather than a wrong one.
+        const archimedean = path.join(work, "archimedean");
+        execFileSync(renderer, ["--archimedean", "--size", "300x200", "--quiet", "--tiles", archimedean]);
+        await page.goto("file://" + path.join(archimedean, "index.html"), { waitUntil: "load" });
+        await page.waitForFunction(() => window.varnikViewer && window.varnikViewer.world.getItemCount() === 1
+            && window.varnikViewer.world.getItemAt(0).getFullyLoaded(), { timeout: 20000 });
+        assert.strictEqual(await page.$eval("h1", (h) => h.textContent),
+            "Abstand 2, L\u00e4nge 360, archimedische Spirale, 300 \u00d7 200 Pixel");
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.move(box.x + box.width / 2 + 3, box.y + box.height / 2 + 2);
+        assert.strictEqual(await page.$eval("#readout", (e) => (e.hidden ? "" : e.textContent)), "");
         assert.deepStrictEqual(problems, []);
     } finally {
         await browser.close();
     }
-    console.log("PASS: the viewer shows the pyramid from file://, at half and full size, and names the numbers");
+    console.log("PASS: the viewer shows the pyramid from file://, at half and full size, and names the numbers "
+        + "on the square spiral only");
 }
 
 Main().catch((error) => {
