@@ -324,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
             }()},
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
+        {"TilesInMissingFolder", {"--tiles", "DIR/missing/spiral"}, 1, "cannot create a folder beside"},
     }),
     [](const auto& info) { return info.param.name; });
 
