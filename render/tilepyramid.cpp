@@ -105,7 +105,8 @@ struct Level {
     int top = 0;
     int received = 0;
     int nextTileRow = 0;
-    std::vector<TColor> even; // the last even row, waiting for the odd row below it
+    std::vector<TColor> even;   // the last even row, waiting for the odd row below it
+    std::vector<TColor> halved; // the row made for the level below, reused so no row is allocated
 };
 
 class PyramidBuilder {
@@ -141,13 +142,12 @@ private:
         level.rows.insert(level.rows.end(), row, row + width);
         ++level.received;
         if (index > 0) {
-            std::vector<TColor> halved;
             if (y % 2 == 1) {
-                Halve(level.even.data(), row, level.width, halved);
-                Push(index - 1, halved.data());
+                Halve(level.even.data(), row, level.width, level.halved);
+                Push(index - 1, level.halved.data());
             } else if (y == level.height - 1) {
-                Halve(row, nullptr, level.width, halved);
-                Push(index - 1, halved.data());
+                Halve(row, nullptr, level.width, level.halved);
+                Push(index - 1, level.halved.data());
             } else {
                 level.even.assign(row, row + width);
             }
