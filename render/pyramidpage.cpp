@@ -57,7 +57,7 @@ std::string PyramidScript(const PyramidPageValues& values)
         + ",\n  Width: " + width + ",\n  Height: " + height + ",\n  CenterX: " + std::to_string(values.Width / 2)
         + ",\n  CenterY: " + std::to_string(values.Height / 2) + ",\n  CenterGridX: " + Quoted(values.CenterGridX)
         + ",\n  CenterGridY: " + Quoted(values.CenterGridY) + ",\n  Start: " + Quoted(values.Start)
-        + ",\n  LastNumber: " + Quoted(values.LastNumber) + "\n};\n";
+        + ",\n  LastNumber: " + (values.LastNumber > 0 ? Quoted(values.LastNumber) : std::string("null")) + "\n};\n";
 }
 
 std::string ViewerFilesFolder()

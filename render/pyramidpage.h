@@ -17,10 +17,10 @@ struct PyramidPageValues {
     bool archimedisch = false;
     int Width = 0;
     int Height = 0;
-    std::int64_t CenterGridX = 0; // the grid point at the centre pixel
+    std::int64_t CenterGridX = 0; // the grid point at the centre pixel (a view centred on a number has one)
     std::int64_t CenterGridY = 0;
     std::int64_t Start = 1;      // the number at the spiral's first point
-    std::int64_t LastNumber = 1; // the last point the picture places, counted from 1
+    std::int64_t LastNumber = 1; // the last point the picture places, counted from 1; 0: no end
 };
 
 // The values of a picture as the renderer draws it today: the grid's centre at

@@ -46,14 +46,15 @@
     // finds it; of two equally near, the smaller. null beyond the picture's last
     // number. values: Abstand, CenterX, CenterY, and as strings CenterGridX,
     // CenterGridY (the grid point at the centre pixel), Start (the number at
-    // the spiral's first point), LastNumber (the last point placed, from 1).
+    // the spiral's first point), LastNumber (the last point placed, from 1;
+    // null for a spiral without end).
     function SquareNumberAtPixel(values, px, py) {
         const A = BigInt(values.Abstand);
         const dx = BigInt(px) - BigInt(values.CenterX);
         const dy = BigInt(values.CenterY) - BigInt(py);
         const gx = FloorDiv(dx, 2n * A);
         const gy = FloorDiv(dy, 2n * A);
-        const last = BigInt(values.LastNumber);
+        const last = values.LastNumber === null ? null : BigInt(values.LastNumber);
         let best = null;
         let bestDistance = 0n;
         for (const cx of [gx, gx + 1n]) {
@@ -65,7 +66,7 @@
                 }
                 const place = SquareNumberAt(cx + BigInt(values.CenterGridX), cy + BigInt(values.CenterGridY));
                 const distance = offX * offX + offY * offY;
-                if (place <= last && (best === null || distance < bestDistance
+                if ((last === null || place <= last) && (best === null || distance < bestDistance
                     || (distance === bestDistance && place < best))) {
                     best = place;
                     bestDistance = distance;

@@ -31,6 +31,8 @@ const pixelCases = [
     { name: "TieTakesTheSmaller", px: 502, py: 348, values: picture, expected: 1n }, // between 1, 2, 3 and 4
     { name: "RoundEndFarLeft", px: 500 - 4 * 80, py: 350 + 4 * 80, values: picture, expected: 25761n },
     { name: "BeyondTheLastNumber", px: 500, py: 350, values: { ...picture, LastNumber: "0" }, expected: null },
+    { name: "SpiralWithoutEnd", px: 500 + 4 * 600, py: 350, values: { ...picture, LastNumber: null },
+        expected: 1439401n }, // grid point (600, 0): 600 steps down from (600, 600), which holds 4r^2 - 2r + 1
     { name: "StartShiftsEveryNumber", px: 504, py: 346, values: { ...picture, Start: "9007199254740993" },
         expected: 9007199254740995n },
     { name: "CentreGridPointElsewhere", px: 500, py: 350,
