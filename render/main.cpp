@@ -14,8 +14,11 @@
 #include "output.h"
 #include "posterpng.h"
 #include "progress.h"
+#include "pyramidfolder.h"
+#include "pyramidpage.h"
 #include "replacefile.h"
 #include "svgwriter.h"
+#include "tilepyramid.h"
 
 namespace {
 
@@ -65,6 +68,14 @@ int main(int argc, char* argv[])
     }
 
     try {
+        if (!options.tiles.empty()) {
+            varnik::PyramidFolder folder(options.tiles, options.force);
+            varnik::Progress progress(options.quiet);
+            varnik::WriteTilePyramid(*picture, folder.Path(), options.threads, progress);
+            varnik::WritePyramidPage(folder.Path(), varnik::PageValuesOf(*picture));
+            folder.Commit();
+            return 0;
+        }
         varnik::OutputSink sink(options.output);
         varnik::Progress progress(options.quiet);
         if (options.svg) {

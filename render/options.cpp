@@ -38,6 +38,10 @@ left behind, even when the program is killed; what a shell's > would refuse (a
 file the user may not write, a symbolic link loop) is refused, and so is a file
 with further hard links. A device, a pipe or another special file is written
 into, never replaced.
+Tiles: --tiles DIR writes pyramid.dzi, pyramid_files/ (256-pixel PNG tiles
+with 1 pixel of overlap; each level the one above halved, a pixel the mean of
+four) and a viewer, index.html, that opens from the folder in any browser.
+DIR must not exist; --force replaces an earlier pyramid (never another folder).
 Exit status: 0 written, 2 bad input, 1 the picture could not be drawn or the
 file not written. On failure an existing output file is left as it was.
 )";
@@ -73,6 +77,11 @@ struct Options {
     QCommandLineOption output{QStringLiteral("output"),
         QStringLiteral("The file to write: PNG, or SVG when its name ends in .svg; - for a PNG on standard output."),
         QStringLiteral("FILE.png")};
+    QCommandLineOption tiles{QStringLiteral("tiles"),
+        QStringLiteral("Write a zoomable picture pyramid (Deep Zoom, PNG tiles) with its web page index.html into "
+                       "the new folder DIR, instead of --output."),
+        QStringLiteral("DIR")};
+    QCommandLineOption force{QStringLiteral("force"), QStringLiteral("Let --tiles replace an earlier pyramid.")};
 
     void AddTo(QCommandLineParser& parser) const
     {
@@ -80,16 +89,17 @@ struct Options {
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
         parser.addOptions(
-            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, quiet, output});
+            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, quiet, output,
+                tiles, force});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &output};
+        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &output, &tiles};
     }
     QList<const QCommandLineOption*> All() const
     {
         return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
-            &quiet, &output};
+            &quiet, &output, &tiles, &force};
     }
 };
 
@@ -226,7 +236,18 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         throw BadInput("unexpected argument '" + Shown(parser.positionalArguments().constFirst()) + "'");
     }
     result.output = parser.value(options.output).toStdString();
-    if (result.output.empty()) {
+    result.tiles = parser.value(options.tiles).toStdString();
+    result.force = parser.isSet(options.force);
+    if (parser.isSet(options.tiles) && parser.isSet(options.output)) {
+        throw BadInput("--output and --tiles exclude each other: give one of them");
+    }
+    if (parser.isSet(options.tiles) && result.tiles.empty()) {
+        throw BadInput("no folder for the tiles: name a new one with --tiles DIR");
+    }
+    if (result.force && result.tiles.empty()) {
+        throw BadInput("--force is for --tiles only");
+    }
+    if (result.output.empty() && result.tiles.empty()) {
         throw BadInput("no output file: name one with --output FILE.png, or --output - for standard output");
     }
     result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);

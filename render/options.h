@@ -35,6 +35,8 @@ struct RenderOptions {
     // number at the spiral's centre; either set draws a view without end.
     std::optional<std::uint64_t> center;
     std::optional<std::uint64_t> start;
+    std::string tiles;  // a folder for a Deep Zoom picture pyramid and its viewer, instead of --output
+    bool force = false; // --tiles may replace an earlier pyramid
 };
 
 // The largest side of a picture, in pixels.
@@ -43,9 +45,10 @@ inline constexpr int MaxPictureSide = 100000;
 // Reads the arguments (the program's name first). Throws BadInput for an unknown
 // option (with a hint at --name for -name), an option without its value (also
 // when the next option stands where the value should), a repeated option, a
-// stray argument, no --output, a malformed size or marking, a centre or start
-// that is not a whole number from 1 to 10^18, either with --archimedean, or a
-// centre before the start. The values of
+// stray argument, neither or both of --output and --tiles, --force without
+// --tiles, a malformed size or marking, a centre or start that is not a whole
+// number from 1 to 10^18, either with --archimedean, or a centre before the
+// start. The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 

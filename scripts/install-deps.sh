@@ -12,7 +12,13 @@ packages=(
     dpkg-dev lintian                   # the Debian package: dpkg-shlibdeps for its dependencies, and its check
     desktop-file-utils appstream       # validating the desktop entry and the AppStream metainfo
     zlib1g-dev pngcheck librsvg2-bin   # the renderer's PNG writer; checking its PNG files and rasterising its SVG
+    chromium                           # the browser the viewer's test drives
 )
+# Node.js and npm: the viewer's libraries and its test. Debian's, unless a node
+# with npm is installed already (another build of Node.js would conflict).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -20,14 +26,22 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-if ((${#missing[@]} == 0)); then
-    exit 0
+if ((${#missing[@]} > 0)); then
+    echo "Installing ${missing[*]}" >&2
+    sudo=()
+    if ((EUID != 0)); then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-echo "Installing ${missing[*]}" >&2
-sudo=()
-if ((EUID != 0)); then
-    sudo=(sudo)
+# The viewer's npm packages (OpenSeadragon, and puppeteer-core and pngjs for its
+# test), exactly as web/package-lock.json pins them; after this the build needs
+# no network. puppeteer-core downloads no browser: the test uses Debian's.
+web="$(cd "$(dirname "$0")/../web" && pwd)"
+if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" 2>/dev/null; then
+    echo "Installing the viewer's npm packages into $web/node_modules" >&2
+    (cd "$web" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    cp "$web/package-lock.json" "$web/node_modules/.installed-lock.json"
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -33,12 +33,16 @@ usr/bin/varnik-spirale
 usr/share/applications/varnik-spirale.desktop
 usr/share/doc/varnik-spirale/changelog.gz
 usr/share/doc/varnik-spirale/copyright
+usr/share/doc/varnik-spirale/openseadragon-LICENSE.txt
 usr/share/icons/hicolor/64x64/apps/varnik-spirale.png
 usr/share/icons/hicolor/scalable/apps/varnik-spirale.svg
 usr/share/man/man1/varnik-render.1.gz
 usr/share/man/man1/varnik-spirale.1.gz
 usr/share/metainfo/org.varnik.Spirale.metainfo.xml
 LIST
+# The viewer of --tiles, as the build gathered it.
+(cd "$build_dir/share" && find varnik-spirale -type f | sed 's|^|usr/share/|') >>"$out/expected.txt"
+sort -o "$out/expected.txt" "$out/expected.txt"
 diff -u "$out/expected.txt" "$out/contents.txt" || fail "the package's files differ from the list above"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -52,6 +56,9 @@ dpkg-deb -x "$deb" "$out/root"
     fail "varnik-spirale --version"
 "$out/root/usr/bin/varnik-render" --size 64x48 --archimedean --output "$out/small.png" || fail "a small render"
 [[ "$(head -c 8 "$out/small.png" | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ]] || fail "small.png is no PNG"
+"$out/root/usr/bin/varnik-render" --size 300x200 --quiet --tiles "$out/pyramid" || fail "a small pyramid"
+[[ -f "$out/pyramid/index.html" && -f "$out/pyramid/openseadragon/openseadragon.min.js" ]] ||
+    fail "the pyramid has no viewer: the installed program did not find its page"
 zcat "$out/root/usr/share/man/man1/varnik-render.1.gz" | grep -q '^\.TH VARNIK-RENDER 1' || fail "man page"
 
 lintian --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1 || {
