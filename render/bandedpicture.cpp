@@ -8,13 +8,29 @@
 
 namespace varnik {
 
+namespace {
+
+int BandHeightFor(int width, int height) { return std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16)); }
+
+} // namespace
+
+int BandedPicture::ThreadsWithinBudget(int threads, int width, int height)
+{
+    // A thread's band: four bytes a pixel drawn, a quarter byte packed, at most as
+    // much again compressed, and two such compressed bands waiting to be written;
+    // plus the compressor's state and the sieve's piece.
+    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(BandHeightFor(width, height), height));
+    const std::size_t perThread = pixels * 4 + pixels / 4 * 4 + (std::size_t{2} << 20);
+    return static_cast<int>(std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
+}
+
 BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width,
     int height, const Marking* marking, int threads)
     : archimedean_(archimedean), width_(width), height_(height)
 {
     SpiralValues values;
     ReadValues(shared_, values, spacing, length, archimedean);
-    bandHeight_ = std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16));
+    bandHeight_ = BandHeightFor(width, height);
     std::int64_t tableEnd = shared_.MaxNumber;
     if (archimedean) {
         chains_ = WalkArchimedeanChains(shared_.Abstand, shared_.MaxNumber, width, height);
@@ -24,7 +40,7 @@ BandedPicture::BandedPicture(const std::string& spacing, const std::string& leng
         const SpiralPicture picture = DescribePicture(shared_.Abstand, shared_.Laenge, false, width, height);
         tableEnd = std::min(tableEnd, LastVisibleNumber(picture));
     }
-    bits_.emplace(tableEnd, threads);
+    bits_.emplace(tableEnd, ThreadsWithinBudget(threads, width, height));
     shared_.PrimeBits = &*bits_;
     MarkNumbers(shared_, marking, archimedean, width, height);
 }

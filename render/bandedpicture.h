@@ -1,6 +1,7 @@
 // A picture drawn band by band: what its bands share, worked out once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -25,8 +26,15 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Rows per band: a band's pixels take about 32 MB, so that memory stays
-    // bounded for any width, and at least 16 rows.
+    // bounded for any width, and at least 16 rows. The same for every count of
+    // threads, so the file is too.
     int BandHeight() const { return bandHeight_; }
+    // The bands being drawn, compressed or waiting to be written take at most
+    // this much memory, whatever the count of threads.
+    static constexpr std::size_t BandMemoryBudget = std::size_t{160} << 20;
+    // How many of threads may draw at once within BandMemoryBudget: at least one,
+    // at most threads.
+    static int ThreadsWithinBudget(int threads, int width, int height);
     int Bands() const { return (height_ + bandHeight_ - 1) / bandHeight_; }
     // The numbers the prime table covers.
     std::int64_t TableEnd() const { return bits_->MaxNumber(); }

@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
         if (options.svg) {
             varnik::WritePosterSvg(*picture, sink, progress);
         } else {
-            varnik::WritePosterPng(*picture, sink, options.threads, progress);
+            varnik::WritePosterPng(*picture, sink, options.threads, options.compression, progress);
         }
     } catch (const varnik::BadInput& error) {
         return Fail(error.what(), ExitBadInput);

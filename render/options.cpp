@@ -55,6 +55,9 @@ struct Options {
         QStringLiteral("NUMBER,DIRECTION")};
     QCommandLineOption threads{QStringLiteral("threads"),
         QStringLiteral("Threads that draw and compress (default: one per core)."), QStringLiteral("N")};
+    QCommandLineOption compression{QStringLiteral("compression"),
+        QStringLiteral("PNG compression: fast (default) or small (slower, files about a quarter smaller)."),
+        QStringLiteral("fast|small"), QStringLiteral("fast")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
     QCommandLineOption output{QStringLiteral("output"),
         QStringLiteral("The file to write: PNG, or SVG when its name ends in .svg; - for a PNG on standard output."),
@@ -65,15 +68,16 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output});
+        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, compression, quiet, output});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &mark, &markLine, &threads, &output};
+        return {&spacing, &length, &size, &mark, &markLine, &threads, &compression, &output};
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output};
+        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &compression, &quiet,
+            &output};
     }
 };
 
@@ -177,6 +181,12 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         if (!number || result.threads < 1 || result.threads > 256) {
             throw BadInput("threads '" + Shown(parser.value(options.threads)) + "' is not a number from 1 to 256");
         }
+    }
+    const QString compression = parser.value(options.compression);
+    if (compression == QStringLiteral("small")) {
+        result.compression = Compression::Small;
+    } else if (compression != QStringLiteral("fast")) {
+        throw BadInput("compression '" + Shown(compression) + "' is neither fast nor small");
     }
     try {
         result.marking = ParseMarkingOptions(

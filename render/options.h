@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "deflatepiece.h"
 #include "marking.h"
 
 namespace varnik {
@@ -30,6 +31,7 @@ struct RenderOptions {
     int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
     bool quiet = false; // no progress line
     bool svg = false;   // an output ending in .svg is written as vectors
+    Compression compression = Compression::Fast; // of the PNG's image data
 };
 
 // The largest side of a picture, in pixels.

@@ -3,7 +3,7 @@
 
 #include <zlib.h>
 
-#include <stdexcept>
+#include <algorithm>
 
 #include "marking.h"
 
@@ -49,43 +49,42 @@ std::string Chunk(const char* type, const std::string& data)
 
 } // namespace
 
-CompressedBand CompressBand(const TBitmap& band, bool last)
+std::string PngRows(const TBitmap& band)
 {
-    // Filter 0 (none) for every row: palette pictures compress best unfiltered.
-    const std::size_t rowBytes = 1 + (static_cast<std::size_t>(band.Width()) + 3) / 4;
+    const auto width = static_cast<std::size_t>(band.Width());
+    const std::size_t rowBytes = 1 + (width + 3) / 4;
     std::string raw(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
     for (int y = 0; y < band.Height(); ++y) {
-        const TColor* pixels
-            = band.Pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(band.Width());
-        char* row = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
-        for (int x = 0; x < band.Width(); ++x) {
-            row[x / 4] = static_cast<char>(row[x / 4] | (IndexOf(pixels[x]) << (6 - 2 * (x % 4))));
+        const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * width;
+        char* row = raw.data() + rowBytes * static_cast<std::size_t>(y);
+        if (y > 0 && std::equal(pixels, pixels + width, pixels - width)) {
+            row[0] = 2; // up: each byte minus the one above, all zeros
+            continue;
+        }
+        for (std::size_t x = 0; x < width; x += 4) {
+            const std::size_t count = std::min<std::size_t>(4, width - x);
+            if (count == 4 && (pixels[x] & pixels[x + 1] & pixels[x + 2] & pixels[x + 3]) == clWhite) {
+                continue; // four white pixels, the usual case: index 0
+            }
+            unsigned byte = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                byte |= static_cast<unsigned>(IndexOf(pixels[x + i])) << (6 - 2 * i);
+            }
+            row[1 + x / 4] = static_cast<char>(byte);
         }
     }
-    CompressedBand result;
-    result.rawLength = raw.size();
-    result.adler = static_cast<std::uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(raw.data()), raw.size()));
-
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) { // raw deflate, no header
-        throw std::bad_alloc();
-    }
-    result.deflated.resize(deflateBound(&stream, raw.size()) + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(raw.data());
-    stream.avail_in = static_cast<uInt>(raw.size());
-    stream.next_out = reinterpret_cast<Bytef*>(result.deflated.data());
-    stream.avail_out = static_cast<uInt>(result.deflated.size());
-    // A full flush ends the piece on a byte boundary with no reference to what came before.
-    const int status = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
-    result.deflated.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != (last ? Z_STREAM_END : Z_OK)) {
-        throw std::runtime_error("cannot compress the picture");
-    }
-    return result;
+    return raw;
 }
 
-PngAssembler::PngAssembler(int width, int height) : width_(width), height_(height) { }
+CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last)
+{
+    return DeflateToPiece(PngRows(band), compression, last);
+}
+
+PngAssembler::PngAssembler(int width, int height, Compression compression)
+    : width_(width), height_(height), compression_(compression)
+{
+}
 
 std::string PngAssembler::Header() const
 {
@@ -111,7 +110,7 @@ std::string PngAssembler::Band(const CompressedBand& band)
 {
     std::string data;
     if (first_) {
-        data = "\x78\x9c"; // the zlib header: deflate, 32 KB window, default level
+        data = ZlibHeader(compression_);
         first_ = false;
     }
     data += band.deflated;

@@ -12,6 +12,7 @@ packages=(
     dpkg-dev lintian                   # the Debian package: dpkg-shlibdeps for its dependencies, and its check
     desktop-file-utils appstream       # validating the desktop entry and the AppStream metainfo
     zlib1g-dev pngcheck librsvg2-bin   # the renderer's PNG writer; checking its PNG files and rasterising its SVG
+    libdeflate-dev pkg-config          # the renderer's fast compressor, found through pkg-config
 )
 
 missing=()
