@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "marking.h"
 
@@ -14,18 +15,14 @@ namespace {
 // The palette, in the order of the indices; the picture has no other colours.
 constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
 
-std::uint8_t IndexOf(TColor colour)
+// Branch-free, so that a row's loop runs without jumps: any colour outside the
+// palette is red, as the marks.
+unsigned IndexOf(TColor colour)
 {
-    switch (colour) {
-    case clWhite:
-        return 0;
-    case clSilver:
-        return 1;
-    case clBlue:
-        return 2;
-    default:
-        return 3; // red, the marks
-    }
+    const unsigned silver = colour == clSilver;
+    const unsigned blue = colour == clBlue;
+    const unsigned other = static_cast<unsigned>(colour != clWhite) & ~silver & ~blue & 1U;
+    return silver | (blue << 1) | (other * 3);
 }
 
 void PutBigEndian(std::string& out, std::uint32_t value)
@@ -54,6 +51,7 @@ std::string PngRows(const TBitmap& band)
     const auto width = static_cast<std::size_t>(band.Width());
     const std::size_t rowBytes = 1 + (width + 3) / 4;
     std::string raw(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
+    std::vector<std::uint8_t> indices(width + 3, 0); // a row's indices, then up to three more of 0
     for (int y = 0; y < band.Height(); ++y) {
         const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * width;
         char* row = raw.data() + rowBytes * static_cast<std::size_t>(y);
@@ -61,16 +59,13 @@ std::string PngRows(const TBitmap& band)
             row[0] = 2; // up: each byte minus the one above, all zeros
             continue;
         }
-        for (std::size_t x = 0; x < width; x += 4) {
-            const std::size_t count = std::min<std::size_t>(4, width - x);
-            if (count == 4 && (pixels[x] & pixels[x + 1] & pixels[x + 2] & pixels[x + 3]) == clWhite) {
-                continue; // four white pixels, the usual case: index 0
-            }
-            unsigned byte = 0;
-            for (std::size_t i = 0; i < count; ++i) {
-                byte |= static_cast<unsigned>(IndexOf(pixels[x + i])) << (6 - 2 * i);
-            }
-            row[1 + x / 4] = static_cast<char>(byte);
+        // First each pixel's index (a loop the compiler runs on vectors), then four to a byte.
+        for (std::size_t x = 0; x < width; ++x) {
+            indices[x] = static_cast<std::uint8_t>(IndexOf(pixels[x]));
+        }
+        for (std::size_t b = 0; b + 1 < rowBytes; ++b) {
+            const std::uint8_t* four = indices.data() + 4 * b;
+            row[1 + b] = static_cast<char>((four[0] << 6) | (four[1] << 4) | (four[2] << 2) | four[3]);
         }
     }
     return raw;
