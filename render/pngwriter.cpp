@@ -15,14 +15,15 @@ namespace {
 // The palette, in the order of the indices; the picture has no other colours.
 constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
 
-// Branch-free, so that a row's loop runs without jumps: any colour outside the
-// palette is red, as the marks.
+// From three bits of the colour, so that a row's loop runs on vectors: green's
+// top bit parts white and silver from blue and red, green's bit 5 white from
+// silver, red's top bit red from blue. The picture holds no other colours.
 unsigned IndexOf(TColor colour)
 {
-    const unsigned silver = colour == clSilver;
-    const unsigned blue = colour == clBlue;
-    const unsigned other = static_cast<unsigned>(colour != clWhite) & ~silver & ~blue & 1U;
-    return silver | (blue << 1) | (other * 3);
+    const unsigned greenHigh = (colour >> 15) & 1;
+    const unsigned greenBit5 = (colour >> 13) & 1;
+    const unsigned redHigh = (colour >> 23) & 1;
+    return greenHigh != 0 ? 1 - greenBit5 : 2 + redHigh;
 }
 
 void PutBigEndian(std::string& out, std::uint32_t value)
