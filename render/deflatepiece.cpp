@@ -4,6 +4,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -20,23 +23,27 @@ constexpr int SmallLevel = 6;
 [[noreturn]] void CannotCompress() { throw std::runtime_error("cannot compress the picture"); }
 
 // zlib's deflate with a full flush, or the end of the stream for the last piece.
-void DeflateWithZlib(std::string_view data, bool last, std::string& out)
+void DeflateWithZlib(std::string_view data, bool last, std::string& piece)
 {
+    thread_local std::string out; // each thread's buffer, kept for its next piece
     z_stream stream{};
     if (deflateInit2(&stream, SmallLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) { // raw deflate
         throw std::bad_alloc();
     }
-    out.resize(deflateBound(&stream, data.size()) + 16);
+    const std::size_t bound = deflateBound(&stream, data.size()) + 16;
+    if (out.size() < bound) {
+        out.resize(bound);
+    }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
     const int status = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
-    out.resize(stream.total_out);
     deflateEnd(&stream);
     if (status != (last ? Z_STREAM_END : Z_OK)) {
         CannotCompress();
     }
+    piece.assign(out.data(), stream.total_out);
 }
 
 // Where the last block of a complete deflate stream starts and where the stream
@@ -47,7 +54,7 @@ struct StreamEnds {
     std::uint64_t endBit = 0;
 };
 
-StreamEnds FindStreamEnds(const std::string& deflated)
+StreamEnds FindStreamEnds(std::string_view deflated)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -15) != Z_OK) {
@@ -78,39 +85,44 @@ StreamEnds FindStreamEnds(const std::string& deflated)
 
 // libdeflate's whole stream, then for all but the last piece the last block's
 // final bit cleared and an empty stored block appended after the stream's end.
-void DeflateWithLibdeflate(std::string_view data, bool last, std::string& out)
+// Each thread keeps its compressor and its buffer for the next piece.
+void DeflateWithLibdeflate(std::string_view data, bool last, std::string& piece)
 {
-    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+    thread_local const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
         libdeflate_alloc_compressor(FastLevel), &libdeflate_free_compressor);
+    thread_local std::string out;
     if (!compressor) {
         throw std::bad_alloc();
     }
-    out.resize(libdeflate_deflate_compress_bound(compressor.get(), data.size()) + 5);
-    const std::size_t size
-        = libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), data.size()) + 5;
+    if (out.size() < bound) {
+        out.resize(bound);
+    }
+    std::size_t size = libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
     if (size == 0) {
         CannotCompress();
     }
-    out.resize(size);
-    if (last) {
-        return;
+    if (!last) {
+        const StreamEnds ends = FindStreamEnds(std::string_view(out.data(), size));
+        auto& finalByte = reinterpret_cast<unsigned char&>(out[ends.lastBlockBit / 8]);
+        const unsigned finalBit = 1U << (ends.lastBlockBit % 8);
+        if ((finalByte & finalBit) == 0) {
+            CannotCompress(); // not the final block after all
+        }
+        finalByte = static_cast<unsigned char>(finalByte & ~finalBit);
+        // The empty stored block: three zero bits (not final, stored) from the end
+        // on, zeros to the byte boundary, then length 0 and its complement.
+        const std::uint64_t end = ends.endBit;
+        if (end % 8 != 0) {
+            auto& lastByte = reinterpret_cast<unsigned char&>(out[end / 8]);
+            lastByte = static_cast<unsigned char>(lastByte & ((1U << (end % 8)) - 1));
+        }
+        size = (end + 3 + 7) / 8;
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>((end + 7) / 8), out.begin() + static_cast<std::ptrdiff_t>(size), '\0');
+        std::memcpy(out.data() + size, "\x00\x00\xff\xff", 4);
+        size += 4;
     }
-    const StreamEnds ends = FindStreamEnds(out);
-    auto& finalByte = reinterpret_cast<unsigned char&>(out[ends.lastBlockBit / 8]);
-    const unsigned finalBit = 1U << (ends.lastBlockBit % 8);
-    if ((finalByte & finalBit) == 0) {
-        CannotCompress(); // not the final block after all
-    }
-    finalByte = static_cast<unsigned char>(finalByte & ~finalBit);
-    // The empty stored block: three zero bits (not final, stored) from the end on,
-    // zeros to the byte boundary, then length 0 and its complement.
-    const std::uint64_t end = ends.endBit;
-    out.resize((end + 3 + 7) / 8);
-    if (end % 8 != 0) {
-        auto& lastByte = reinterpret_cast<unsigned char&>(out[end / 8]);
-        lastByte = static_cast<unsigned char>(lastByte & ((1U << (end % 8)) - 1));
-    }
-    out.append("\x00\x00\xff\xff", 4);
+    piece.assign(out.data(), size); // no more than the piece, for the time it waits to be written
 }
 
 } // namespace

@@ -47,12 +47,14 @@ std::string Chunk(const char* type, const std::string& data)
 
 } // namespace
 
-std::string PngRows(const TBitmap& band)
+void PngRows(const TBitmap& band, std::string& raw)
 {
     const auto width = static_cast<std::size_t>(band.Width());
     const std::size_t rowBytes = 1 + (width + 3) / 4;
-    std::string raw(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
-    std::vector<std::uint8_t> indices(width + 3, 0); // a row's indices, then up to three more of 0
+    raw.assign(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
+    thread_local std::vector<std::uint8_t> indexRow;
+    indexRow.assign(width + 3, 0);               // a row's indices, then up to three more of 0
+    std::uint8_t* const indices = indexRow.data(); // a plain pointer, so the loops run on vectors
     for (int y = 0; y < band.Height(); ++y) {
         const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * width;
         char* row = raw.data() + rowBytes * static_cast<std::size_t>(y);
@@ -65,16 +67,17 @@ std::string PngRows(const TBitmap& band)
             indices[x] = static_cast<std::uint8_t>(IndexOf(pixels[x]));
         }
         for (std::size_t b = 0; b + 1 < rowBytes; ++b) {
-            const std::uint8_t* four = indices.data() + 4 * b;
+            const std::uint8_t* four = indices + 4 * b;
             row[1 + b] = static_cast<char>((four[0] << 6) | (four[1] << 4) | (four[2] << 2) | four[3]);
         }
     }
-    return raw;
 }
 
 CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last)
 {
-    return DeflateToPiece(PngRows(band), compression, last);
+    thread_local std::string raw; // each thread's rows, kept for its next band
+    PngRows(band, raw);
+    return DeflateToPiece(raw, compression, last);
 }
 
 PngAssembler::PngAssembler(int width, int height, Compression compression)

@@ -17,7 +17,8 @@ using CompressedBand = DeflatedPiece;
 // The band's rows as PNG image data: a row equal to the one above it in the band
 // is filtered "up" (all zeros then), every other row is left unfiltered, which
 // suits palette pictures best.
-std::string PngRows(const TBitmap& band);
+// raw is resized to fit; its memory is kept for the next band.
+void PngRows(const TBitmap& band, std::string& raw);
 
 // Compresses band; the last band ends the deflate stream. Runs on any thread.
 CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last);
