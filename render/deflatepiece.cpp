@@ -15,8 +15,9 @@ namespace varnik {
 
 namespace {
 
-// libdeflate's level 3: on the renderer's two-bit rows as fast as its levels 1
-// and 2 and 10 to 35 % smaller (bench/compression_choice.md has the figures).
+// libdeflate's level 3: the lowest that keeps every poster within 1.5 times the
+// size of zlib's level 6 (level 1 made Archimedean posters 1.7 times as large);
+// render/README.md has the figures.
 constexpr int FastLevel = 3;
 constexpr int SmallLevel = 6;
 

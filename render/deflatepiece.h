@@ -8,9 +8,9 @@
 
 namespace varnik {
 
-// fast: libdeflate at level 3, about five times the speed of zlib's level 6 on
-// the renderer's rows, files 5 to 45 % larger; small: zlib's level 6, the
-// smaller files of earlier versions.
+// fast: libdeflate at level 3, two to five times the speed of zlib's level 6 on
+// the renderer's rows, files up to 1.45 times as large; small: zlib's level 6,
+// the files of earlier versions.
 enum class Compression { Fast, Small };
 
 struct DeflatedPiece {
