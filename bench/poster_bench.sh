@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Whole-program timings of varnik-render for posters: wall time, peak resident
-# memory and file size, for each case, by hand (never part of the test run).
+# Whole-program timings of varnik-render for posters: wall time, processor time
+# (user and system, which other work on a shared machine disturbs less), peak
+# resident memory and file size, for each case, by hand (never part of the test run).
 # Usage: bench/poster_bench.sh RENDERER [EARLIER_RENDERER] [CASES]
 #   CASES: a0 (default), strip (100000x10000, a tenth of the largest poster
 #   through its centre), 100k (100000x100000, minutes) or threads (the strip's
@@ -22,10 +23,11 @@ trap 'rm -rf "$out"' EXIT
 run() { # LABEL RENDERER ARGS...
     local label=$1 program=$2
     shift 2
-    /usr/bin/time -f '%e %M' -o "$out/time" "$program" "$@" --quiet --output "$out/poster.png" 2>/dev/null >/dev/null ||
+    /usr/bin/time -f '%e %U %S %M' -o "$out/time" "$program" "$@" --quiet --output "$out/poster.png" 2>/dev/null >/dev/null ||
         { echo "$label: failed"; return; }
-    read -r seconds kilobytes <"$out/time"
-    printf '%-52s %8.2f s %8d MB %10d KB\n' "$label" "$seconds" $((kilobytes / 1024)) $(($(stat -c %s "$out/poster.png") / 1024))
+    read -r seconds user system kilobytes <"$out/time"
+    printf '%-52s %8.2f s %8.2f s %6d MB %8d KB\n' "$label" "$seconds" "$(awk "BEGIN { print $user + $system }")" \
+        $((kilobytes / 1024)) $(($(stat -c %s "$out/poster.png") / 1024))
 }
 
 # Each compression of the renderer, then the earlier renderer, for one poster.
@@ -37,7 +39,7 @@ compare() { # LABEL ARGS...
     run "$label, small" "$renderer" "$@" --compression small
 }
 
-printf '%-52s %10s %11s %13s\n' case time 'peak RSS' 'file size'
+printf '%-52s %10s %10s %9s %11s\n' case time 'processor' 'peak RSS' 'file size'
 case $cases in
 a0)
     for spiral in square archimedean; do

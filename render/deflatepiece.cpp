@@ -132,7 +132,7 @@ DeflatedPiece DeflateToPiece(std::string_view data, Compression compression, boo
 {
     DeflatedPiece piece;
     piece.rawLength = data.size();
-    piece.adler = static_cast<std::uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    piece.adler = libdeflate_adler32(1, data.data(), data.size()); // the same sum as zlib's, on vectors
     if (compression == Compression::Small) {
         DeflateWithZlib(data, last, piece.deflated);
     } else {
