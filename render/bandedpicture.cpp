@@ -10,7 +10,16 @@ namespace varnik {
 
 namespace {
 
-int BandHeightFor(int width, int height) { return std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16)); }
+// About 2 million pixels (8 MB), which stay in the cache from drawing to
+// compressing, but at least 128 rows while a band stays within 8 million pixels:
+// an Archimedean band walks every turn of the spiral, so very wide pictures need
+// tall bands. The same for any count of threads, so the file is too.
+int BandHeightFor(int width, int height)
+{
+    const int pixelsRows = (1 << 21) / std::max(width, 1);
+    const int tallRows = std::min(128, (1 << 23) / std::max(width, 1));
+    return std::clamp(std::max(pixelsRows, tallRows), 16, std::max(height, 16));
+}
 
 } // namespace
 

@@ -25,9 +25,9 @@ public:
     bool Archimedean() const { return archimedean_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Rows per band: a band's pixels take about 32 MB, so that memory stays
-    // bounded for any width, and at least 16 rows. The same for every count of
-    // threads, so the file is too.
+    // Rows per band: about 2 million pixels, or up to 8 million for 128 rows on
+    // wide pictures, so that memory stays bounded for any width, and at least 16
+    // rows. The same for every count of threads, so the file is too.
     int BandHeight() const { return bandHeight_; }
     // The bands being drawn, compressed or waiting to be written take at most
     // this much memory, whatever the count of threads.

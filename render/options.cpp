@@ -23,13 +23,13 @@ Limits:
             most 2147483647; it is kept as one bit per odd number, and only as
             far as the picture can show. The picture may reach at most
             1073741824 pixels from its centre.
-  size      WxH, 1 to 100000 pixels a side; drawn in bands of about 8 million
+  size      WxH, 1 to 100000 pixels a side; drawn in bands of 2 to 8 million
             pixels, so memory stays bounded for any size
   threads   1 to 256 (default: every core); the picture is the same for any
             count. The bands being drawn, compressed or waiting take at most
-            160 MB whatever the count: beyond what fits, threads are not started.
-            With the prime table and the rest, a poster needs at most 300 MB.
-            A thread the system cannot start leaves its work to the others.
+            160 MB whatever the count (beyond what fits, threads are not
+            started), the prime table at most 128 MB. A thread the system
+            cannot start leaves its work to the others.
   compression  fast (default): about four times the speed of small on
             posters, files up to 1.5 times as large; small: the smaller files
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,

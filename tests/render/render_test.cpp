@@ -124,7 +124,7 @@ TEST_F(RenderTest, KeepsThePromisesOfHelp)
     ExpectPictureOf(out, "10000", "1000", false, 64, 48);
 }
 
-// Wide pictures are drawn in several bands (about 8 million pixels each), by
+// Wide pictures are drawn in several bands (2 to 8 million pixels each), by
 // several threads: the file holds the whole picture, whatever the count of threads.
 TEST_F(RenderTest, BandsOnSeveralThreadsMakeTheWholePicture)
 {
