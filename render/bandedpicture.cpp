@@ -10,36 +10,34 @@ namespace varnik {
 
 namespace {
 
-// About 2 million pixels (8 MB), which stay in the cache from drawing to
-// compressing, but at least 128 rows while a band stays within 8 million pixels:
-// an Archimedean band walks every turn of the spiral, so very wide pictures need
-// tall bands. The same for any count of threads, so the file is too.
-int BandHeightFor(int width, int height)
+// A band of bandPixels pixels, but at least 128 rows while it stays within the
+// largest: an Archimedean band walks every turn of the spiral, so very wide
+// pictures need tall bands (20-row bands cost 60 % more at 100 000 pixels).
+int BandHeightFor(int width, int height, int bandPixels)
 {
-    const int pixelsRows = (1 << 21) / std::max(width, 1);
-    const int tallRows = std::min(128, (1 << 23) / std::max(width, 1));
+    const int pixelsRows = bandPixels / std::max(width, 1);
+    const int tallRows = std::min(128, BandedPicture::LargestBandPixels / std::max(width, 1));
     return std::clamp(std::max(pixelsRows, tallRows), 16, std::max(height, 16));
 }
 
 } // namespace
 
-int BandedPicture::ThreadsWithinBudget(int threads, int width, int height)
+int BandedPicture::ThreadsWithinBudget(int threads) const
 {
     // A thread's band: four bytes a pixel drawn, a quarter byte packed, at most as
     // much again compressed, and two such compressed bands waiting to be written;
     // plus the compressor's state and the sieve's piece.
-    const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(BandHeightFor(width, height), height));
+    const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(std::min(bandHeight_, height_));
     const std::size_t perThread = pixels * 4 + pixels / 4 * 4 + (std::size_t{2} << 20);
     return static_cast<int>(std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
 }
 
 BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width,
-    int height, const Marking* marking, int threads)
-    : archimedean_(archimedean), width_(width), height_(height)
+    int height, const Marking* marking, int threads, int bandPixels)
+    : archimedean_(archimedean), width_(width), height_(height), bandHeight_(BandHeightFor(width, height, bandPixels))
 {
     SpiralValues values;
     ReadValues(shared_, values, spacing, length, archimedean);
-    bandHeight_ = BandHeightFor(width, height);
     std::int64_t tableEnd = shared_.MaxNumber;
     if (archimedean) {
         chains_ = WalkArchimedeanChains(shared_.Abstand, shared_.MaxNumber, width, height);
@@ -49,7 +47,7 @@ BandedPicture::BandedPicture(const std::string& spacing, const std::string& leng
         const SpiralPicture picture = DescribePicture(shared_.Abstand, shared_.Laenge, false, width, height);
         tableEnd = std::min(tableEnd, LastVisibleNumber(picture));
     }
-    bits_.emplace(tableEnd, ThreadsWithinBudget(threads, width, height));
+    bits_.emplace(tableEnd, ThreadsWithinBudget(threads));
     shared_.PrimeBits = &*bits_;
     MarkNumbers(shared_, marking, archimedean, width, height);
 }

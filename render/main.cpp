@@ -49,8 +49,11 @@ int main(int argc, char* argv[])
             std::fputs(varnik::HelpText().toUtf8().constData(), stdout);
             return 0;
         }
+        // small: the largest bands, whose compressed pieces share the most.
         picture.emplace(options.spacing, options.length, options.archimedean, options.width, options.height,
-            options.marking ? &*options.marking : nullptr, options.threads);
+            options.marking ? &*options.marking : nullptr, options.threads,
+            options.compression == varnik::Compression::Small ? varnik::BandedPicture::LargestBandPixels
+                                                              : varnik::BandedPicture::CachedBandPixels);
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {

@@ -12,7 +12,7 @@ namespace varnik {
 void WritePosterPng(
     const BandedPicture& picture, OutputSink& sink, int threads, Compression compression, Progress& progress)
 {
-    threads = BandedPicture::ThreadsWithinBudget(threads, picture.Width(), picture.Height());
+    threads = picture.ThreadsWithinBudget(threads);
     PngAssembler png(picture.Width(), picture.Height(), compression);
     sink.Write(png.Header());
     // Each thread draws into a state of its own, taken from this pool.
