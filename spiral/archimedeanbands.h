@@ -14,7 +14,7 @@ struct ArchimedeanChains {
     // The angle of number 2 + Interval * j, for j = 0, 1, ...: a walk along the
     // numbers can start at any of them and meets exactly the angles of the walk
     // from number 2.
-    static constexpr std::int64_t Interval = 32;
+    static constexpr std::int64_t Interval = 64;
     std::vector<double> NumberCheckpoints;
     // The curve's points in order, 0, then each 0.1 on from the last, as far as
     // the picture can show them.
