@@ -29,7 +29,8 @@ int BandedPicture::ThreadsWithinBudget(int threads) const
     // plus the compressor's state and the sieve's piece.
     const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(std::min(bandHeight_, height_));
     const std::size_t perThread = pixels * 4 + pixels / 4 * 4 + (std::size_t{2} << 20);
-    return static_cast<int>(std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
+    return static_cast<int>(
+        std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
 }
 
 BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width,

@@ -119,7 +119,8 @@ void DeflateWithLibdeflate(std::string_view data, bool last, std::string& piece)
             lastByte = static_cast<unsigned char>(lastByte & ((1U << (end % 8)) - 1));
         }
         size = (end + 3 + 7) / 8;
-        std::fill(out.begin() + static_cast<std::ptrdiff_t>((end + 7) / 8), out.begin() + static_cast<std::ptrdiff_t>(size), '\0');
+        std::fill(out.begin() + static_cast<std::ptrdiff_t>((end + 7) / 8),
+            out.begin() + static_cast<std::ptrdiff_t>(size), '\0');
         std::memcpy(out.data() + size, "\x00\x00\xff\xff", 4);
         size += 4;
     }

@@ -30,8 +30,9 @@ Limits:
             160 MB whatever the count (beyond what fits, threads are not
             started), the prime table at most 128 MB. A thread the system
             cannot start leaves its work to the others.
-  compression  fast (default): about four times the speed of small on
+  compression  fast (default): two to four times the speed of small on
             posters, files up to 1.5 times as large; small: the smaller files
+            of earlier versions
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written; a device, a pipe or
@@ -62,7 +63,7 @@ struct Options {
     QCommandLineOption threads{QStringLiteral("threads"),
         QStringLiteral("Threads that draw and compress (default: one per core)."), QStringLiteral("N")};
     QCommandLineOption compression{QStringLiteral("compression"),
-        QStringLiteral("PNG compression: fast (default) or small (slower, files about a quarter smaller)."),
+        QStringLiteral("PNG compression: fast (default) or small (slower, files up to a third smaller)."),
         QStringLiteral("fast|small"), QStringLiteral("fast")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
     QCommandLineOption output{QStringLiteral("output"),
@@ -74,7 +75,8 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, compression, quiet, output});
+        parser.addOptions(
+            {help, version, spacing, length, archimedean, size, mark, markLine, threads, compression, quiet, output});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
@@ -82,8 +84,8 @@ struct Options {
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &compression, &quiet,
-            &output};
+        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &compression,
+            &quiet, &output};
     }
 };
 

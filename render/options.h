@@ -31,7 +31,8 @@ struct RenderOptions {
     int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
     bool quiet = false; // no progress line
     bool svg = false;   // an output ending in .svg is written as vectors
-    Compression compression = Compression::Fast; // of the PNG's image data
+    // How the PNG's image data is compressed.
+    Compression compression = Compression::Fast;
 };
 
 // The largest side of a picture, in pixels.

@@ -53,7 +53,7 @@ void PngRows(const TBitmap& band, std::string& raw)
     const std::size_t rowBytes = 1 + (width + 3) / 4;
     raw.assign(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
     thread_local std::vector<std::uint8_t> indexRow;
-    indexRow.assign(width + 3, 0);               // a row's indices, then up to three more of 0
+    indexRow.assign(width + 3, 0);                 // a row's indices, then up to three more of 0
     std::uint8_t* const indices = indexRow.data(); // a plain pointer, so the loops run on vectors
     for (int y = 0; y < band.Height(); ++y) {
         const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * width;

@@ -82,8 +82,8 @@ TEST_P(PngPiecesTest, DecodeToThePictureAndPassPngcheck)
         bands, 3,
         [&](int band) {
             const int top = band * c.bandHeight;
-            return CompressBand(Band(picture, top, std::min(c.bandHeight, c.height - top)), compression,
-                band == bands - 1);
+            return CompressBand(
+                Band(picture, top, std::min(c.bandHeight, c.height - top)), compression, band == bands - 1);
         },
         [&](int, const CompressedBand& compressed) { file += png.Band(compressed); });
     file += png.Trailer();

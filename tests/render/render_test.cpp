@@ -162,9 +162,8 @@ struct PosterCase {
     std::optional<Marking> marking;
 };
 
-class RenderCompression
-    : public RenderTest
-    , public ::testing::WithParamInterface<std::tuple<PosterCase, const char*>> { };
+class RenderCompression : public RenderTest,
+                          public ::testing::WithParamInterface<std::tuple<PosterCase, const char*>> { };
 
 // Each picture of the tests above, decoded: the same pixels under either compression.
 TEST_P(RenderCompression, KeepsEveryPixel)
@@ -190,10 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Posters, RenderCompression,
                 45, std::nullopt},
             {"Polynomial", {"--mark", "k^2+k+41", "--spacing", "3", "--size", "211x199"}, "3", "360", false, 211, 199,
                 Marking::Polynomial({1, 1, 41})},
-            {"LineOnArchimedean", {"--mark-line", "41,falling", "--archimedean", "--size", "211x199"}, "2", "360",
-                true, 211, 199, Marking::Line(41, LineDirection::Falling)},
-            {"LengthZero", {"--length", "0", "--archimedean", "--size", "64x48"}, "2", "0", true, 64, 48,
-                std::nullopt},
+            {"LineOnArchimedean", {"--mark-line", "41,falling", "--archimedean", "--size", "211x199"}, "2", "360", true,
+                211, 199, Marking::Line(41, LineDirection::Falling)},
+            {"LengthZero", {"--length", "0", "--archimedean", "--size", "64x48"}, "2", "0", true, 64, 48, std::nullopt},
             {"LargestSpacing", {"--spacing", "10000", "--length", "1000", "--size", "64x48"}, "10000", "1000", false,
                 64, 48, std::nullopt},
             {"SquareBands",
@@ -207,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Posters, RenderCompression,
         }),
         ::testing::Values("fast", "small")),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::string(std::get<1>(info.param)) == "fast" ? "Fast" : "Small");
+        return std::string(std::get<0>(info.param).name)
+            + (std::string(std::get<1>(info.param)) == "fast" ? "Fast" : "Small");
     });
 
 // Four colours, two bits a pixel: a palette PNG that libpng and pngcheck accept.
