@@ -32,7 +32,8 @@ void BM_Chains(benchmark::State& state)
     }
 }
 
-void BM_CentreBand(benchmark::State& state, bool archimedean, bool compress)
+// compress: nullptr draws the band, a compression compresses it.
+void BM_CentreBand(benchmark::State& state, bool archimedean, const varnik::Compression* compress)
 {
     const varnik::BandedPicture picture("2", "50000", archimedean, Side, Side, nullptr, 2);
     varnik::RedrawState worker = picture.WorkerState();
@@ -40,7 +41,7 @@ void BM_CentreBand(benchmark::State& state, bool archimedean, bool compress)
     picture.Draw(centreBand, worker);
     for (auto _ : state) {
         if (compress) {
-            const varnik::CompressedBand band = varnik::CompressBand(worker.Buffer, false);
+            const varnik::CompressedBand band = varnik::CompressBand(worker.Buffer, *compress, false);
             benchmark::DoNotOptimize(band.deflated.data());
         } else {
             picture.Draw(centreBand, worker);
@@ -60,10 +61,15 @@ const bool registered = [] {
     for (const bool archimedean : {false, true}) {
         const std::string spiral = archimedean ? "archimedean" : "square";
         benchmark::RegisterBenchmark(
-            ("poster/draw-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand, archimedean, false)
+            ("poster/draw-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand, archimedean, nullptr)
+            ->Unit(benchmark::kMillisecond);
+        static constexpr varnik::Compression fast = varnik::Compression::Fast;
+        static constexpr varnik::Compression small = varnik::Compression::Small;
+        benchmark::RegisterBenchmark(
+            ("poster/compress-centre-band/" + spiral + "-100k/fast").c_str(), BM_CentreBand, archimedean, &fast)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
-            ("poster/compress-centre-band/" + spiral + "-100k").c_str(), BM_CentreBand, archimedean, true)
+            ("poster/compress-centre-band/" + spiral + "-100k/small").c_str(), BM_CentreBand, archimedean, &small)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -2,7 +2,11 @@
 #include "primebits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace varnik {
@@ -36,9 +40,10 @@ TPrimeBits::TPrimeBits(std::int64_t maxNumber, int threads) : maxNumber_(std::ma
     // Piece by piece: a byte per odd number 2i + 1, i in [first, first + PieceOdds),
     // crossed out from p^2 in steps of 2p, then packed into the piece's own words.
     const std::int64_t pieces = (odds + PieceOdds - 1) / PieceOdds;
-    const auto sievePieces = [&](int worker) {
+    std::atomic<std::int64_t> nextPiece{0}; // each worker takes the next piece left
+    const auto sievePiecesLeft = [&] {
         std::vector<std::uint8_t> prime(static_cast<std::size_t>(PieceOdds));
-        for (std::int64_t piece = worker; piece < pieces; piece += threads) {
+        for (std::int64_t piece = nextPiece++; piece < pieces; piece = nextPiece++) {
             const std::int64_t first = piece * PieceOdds;
             const std::int64_t count = std::min(PieceOdds, odds - first);
             std::fill_n(prime.begin(), count, 1);
@@ -70,15 +75,35 @@ TPrimeBits::TPrimeBits(std::int64_t maxNumber, int threads) : maxNumber_(std::ma
             }
         }
     };
-    // Pieces are multiples of 64 odd numbers, so no two workers share a word.
-    threads = std::max(1, threads);
+    // The first failure of any worker (out of memory) is thrown here once all stopped.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto sievePieces = [&] {
+        try {
+            sievePiecesLeft();
+        } catch (...) {
+            const std::lock_guard lock(failureMutex);
+            failure = failure ? failure : std::current_exception();
+            nextPiece = pieces;
+        }
+    };
+    // Pieces are multiples of 64 odd numbers, so no two workers share a word. A
+    // thread the system cannot start leaves its pieces to the others.
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(std::max(threads, 1)));
     for (int worker = 1; worker < threads; ++worker) {
-        workers.emplace_back(sievePieces, worker);
+        try {
+            workers.emplace_back(sievePieces);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
-    sievePieces(0);
+    sievePieces();
     for (std::thread& w : workers) {
         w.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

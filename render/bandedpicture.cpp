@@ -11,13 +11,37 @@
 
 namespace varnik {
 
+namespace {
+
+// A band of bandPixels pixels, but at least 128 rows while it stays within the
+// largest: an Archimedean band walks every turn of the spiral, so very wide
+// pictures need tall bands (20-row bands cost 60 % more at 100 000 pixels).
+int BandHeightFor(int width, int height, int bandPixels)
+{
+    const int pixelsRows = bandPixels / std::max(width, 1);
+    const int tallRows = std::min(128, BandedPicture::LargestBandPixels / std::max(width, 1));
+    return std::clamp(std::max(pixelsRows, tallRows), 16, std::max(height, 16));
+}
+
+} // namespace
+
+int BandedPicture::ThreadsWithinBudget(int threads) const
+{
+    // A thread's band: four bytes a pixel drawn, a quarter byte packed, at most as
+    // much again compressed, and two such compressed bands waiting to be written;
+    // plus the compressor's state and the sieve's piece.
+    const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(std::min(bandHeight_, height_));
+    const std::size_t perThread = pixels * 4 + pixels / 4 * 4 + (std::size_t{2} << 20);
+    return static_cast<int>(
+        std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
+}
+
 BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width,
-    int height, const Marking* marking, int threads)
-    : archimedean_(archimedean), width_(width), height_(height)
+    int height, const Marking* marking, int threads, int bandPixels)
+    : archimedean_(archimedean), width_(width), height_(height), bandHeight_(BandHeightFor(width, height, bandPixels))
 {
     SpiralValues values;
     ReadValues(shared_, values, spacing, length, archimedean);
-    bandHeight_ = std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16));
     std::int64_t tableEnd = shared_.MaxNumber;
     if (archimedean) {
         chains_ = WalkArchimedeanChains(shared_.Abstand, shared_.MaxNumber, width, height);
@@ -27,14 +51,14 @@ BandedPicture::BandedPicture(const std::string& spacing, const std::string& leng
         const SpiralPicture picture = DescribePicture(shared_.Abstand, shared_.Laenge, false, width, height);
         tableEnd = std::min(tableEnd, LastVisibleNumber(picture));
     }
-    bits_.emplace(tableEnd, threads);
+    bits_.emplace(tableEnd, ThreadsWithinBudget(threads));
     shared_.PrimeBits = &*bits_;
     MarkNumbers(shared_, marking, archimedean, width, height);
 }
 
 BandedPicture::BandedPicture(const std::string& spacing, std::uint64_t start, std::uint64_t centre, int width,
-    int height, const Marking* marking)
-    : archimedean_(false), width_(width), height_(height)
+    int height, const Marking* marking, int bandPixels)
+    : archimedean_(false), width_(width), height_(height), bandHeight_(BandHeightFor(width, height, bandPixels))
 {
     const std::int32_t Abstand = StrToInt(spacing);
     if (Abstand < 1 || Abstand > 1000) {
@@ -43,7 +67,6 @@ BandedPicture::BandedPicture(const std::string& spacing, std::uint64_t start, st
     view_ = ViewCentredOn(Abstand, start, centre, width, height);
     CheckSquareView(*view_);
     shared_.Abstand = Abstand;
-    bandHeight_ = std::clamp((1 << 23) / std::max(width, 1), 16, std::max(height, 16));
     if (marking != nullptr) {
         viewMarking_ = *marking;
     }

@@ -1,6 +1,7 @@
 // A picture drawn band by band: what its bands share, worked out once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -19,21 +20,34 @@ class BandedPicture {
 public:
     // Throws ConvertError or std::invalid_argument for values the redraw refuses,
     // std::bad_alloc when the table does not fit.
+    // bandPixels: CachedBandPixels, or LargestBandPixels for pieces that share
+    // the most (the smallest files).
     BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width, int height,
-        const Marking* marking, int threads);
+        const Marking* marking, int threads, int bandPixels = CachedBandPixels);
     // A view of the square spiral without end, centred on a number's place: every
     // band works out its own numbers' primality, so there is no table. Throws
     // ConvertError or std::invalid_argument for a spacing that is no number from
     // 1 to 1000, or a view beyond the limits of SquareView.
     BandedPicture(const std::string& spacing, std::uint64_t start, std::uint64_t centre, int width, int height,
-        const Marking* marking);
+        const Marking* marking, int bandPixels = CachedBandPixels);
+
+    // About 8 MB of pixels, which stay in the cache from drawing to compressing.
+    static constexpr int CachedBandPixels = 1 << 21;
+    static constexpr int LargestBandPixels = 1 << 23;
 
     bool Archimedean() const { return archimedean_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Rows per band: a band's pixels take about 32 MB, so that memory stays
-    // bounded for any width, and at least 16 rows.
+    // Rows per band: about bandPixels, or up to LargestBandPixels for 128 rows
+    // on wide pictures, so that memory stays bounded for any width, and at least
+    // 16 rows. The same for every count of threads, so the file is too.
     int BandHeight() const { return bandHeight_; }
+    // The bands being drawn, compressed or waiting to be written take at most
+    // this much memory, whatever the count of threads.
+    static constexpr std::size_t BandMemoryBudget = std::size_t{160} << 20;
+    // How many of threads may draw at once within BandMemoryBudget: at least one,
+    // at most threads.
+    int ThreadsWithinBudget(int threads) const;
     int Bands() const { return (height_ + bandHeight_ - 1) / bandHeight_; }
     // The numbers the prime table covers; 0 for a view, which has none.
     std::int64_t TableEnd() const { return bits_ ? bits_->MaxNumber() : 0; }

@@ -3,19 +3,31 @@
 
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace varnik {
 
-// Runs make(band) for bands 0 to bands - 1 on threads threads and write(band,
-// result) on the calling thread in the bands' order, each as soon as it and all
-// before it are made. At most 2 * threads results wait at any time, so memory
-// stays bounded however many bands there are. The first exception of make or
+// Starts a thread running work; throws std::system_error when the system has no
+// thread to give (EAGAIN under a process limit or when memory is short).
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
+inline std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+// Runs make(band) for bands 0 to bands - 1 on up to threads threads and
+// write(band, result) on the calling thread in the bands' order, each as soon as
+// it and all before it are made. At most 2 * threads results wait at any time,
+// so memory stays bounded however many bands there are. A thread that cannot be
+// started leaves the bands to those that could; when none can, the calling
+// thread makes and writes each band in turn. The first exception of make or
 // write stops the run and is thrown again here, after every thread has stopped.
-template <typename Result, typename Make, typename Write> void RunBands(int bands, int threads, Make make, Write write)
+template <typename Result, typename Make, typename Write>
+void RunBands(int bands, int threads, Make make, Write write, const ThreadStarter& start = StartThread)
 {
     std::mutex mutex;
     std::condition_variable changed;
@@ -50,8 +62,22 @@ template <typename Result, typename Make, typename Write> void RunBands(int band
         }
     };
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back(worker);
+        try {
+            workers.push_back(start(worker));
+        } catch (const std::system_error&) {
+            break; // fewer threads then
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (workers.empty()) {
+        for (int band = 0; band < bands; ++band) {
+            Result result = make(band);
+            write(band, result);
+        }
+        return;
     }
     while (true) {
         Result result;

@@ -53,13 +53,17 @@ int main(int argc, char* argv[])
             return 0;
         }
         const varnik::Marking* marking = options.marking ? &*options.marking : nullptr;
+        // small: the largest bands, whose compressed pieces share the most.
+        const int bandPixels = options.compression == varnik::Compression::Small
+            ? varnik::BandedPicture::LargestBandPixels
+            : varnik::BandedPicture::CachedBandPixels;
         if (options.center || options.start) {
             const std::uint64_t start = options.start.value_or(1);
             picture.emplace(options.spacing, start, options.center.value_or(start), options.width, options.height,
-                marking);
+                marking, bandPixels);
         } else {
             picture.emplace(options.spacing, options.length, options.archimedean, options.width, options.height,
-                marking, options.threads);
+                marking, options.threads, bandPixels);
         }
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);
@@ -81,7 +85,7 @@ int main(int argc, char* argv[])
         if (options.svg) {
             varnik::WritePosterSvg(*picture, sink, progress);
         } else {
-            varnik::WritePosterPng(*picture, sink, options.threads, progress);
+            varnik::WritePosterPng(*picture, sink, options.threads, options.compression, progress);
         }
     } catch (const varnik::BadInput& error) {
         return Fail(error.what(), ExitBadInput);

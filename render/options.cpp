@@ -25,12 +25,19 @@ Limits:
             most 2147483647; it is kept as one bit per odd number, and only as
             far as the picture can show. The picture may reach at most
             1073741824 pixels from its centre.
-  size      WxH, 1 to 100000 pixels a side; drawn in bands, so memory stays
-            below 1 GB for any size
+  size      WxH, 1 to 100000 pixels a side; drawn in bands of 2 to 8 million
+            pixels, so memory stays bounded for any size
   center    1 to 1000000000000000000, and at least the start
   start     1 to 1000000000000000000; with either, the square spiral goes on
             without end and the length is not used; spacing 1 to 1000
-  threads   1 to 256 (default: every core); the picture is the same for any count
+  threads   1 to 256 (default: every core); the picture is the same for any
+            count. The bands being drawn, compressed or waiting take at most
+            160 MB whatever the count (beyond what fits, threads are not
+            started), the prime table at most 128 MB. A thread the system
+            cannot start leaves its work to the others.
+  compression  fast (default): two to four times the speed of small on
+            posters, files up to 1.5 times as large; small: the smaller files
+            of earlier versions
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written, and nothing else is
@@ -73,6 +80,9 @@ struct Options {
         QStringLiteral("S")};
     QCommandLineOption threads{QStringLiteral("threads"),
         QStringLiteral("Threads that draw and compress (default: one per core)."), QStringLiteral("N")};
+    QCommandLineOption compression{QStringLiteral("compression"),
+        QStringLiteral("PNG compression: fast (default) or small (slower, files up to a third smaller)."),
+        QStringLiteral("fast|small"), QStringLiteral("fast")};
     QCommandLineOption quiet{QStringLiteral("quiet"), QStringLiteral("No progress line, even on a terminal.")};
     QCommandLineOption output{QStringLiteral("output"),
         QStringLiteral("The file to write: PNG, or SVG when its name ends in .svg; - for a PNG on standard output."),
@@ -89,17 +99,17 @@ struct Options {
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
         parser.addOptions(
-            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, quiet, output,
-                tiles, force});
+            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, compression,
+                quiet, output, tiles, force});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &output, &tiles};
+        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &compression, &output, &tiles};
     }
     QList<const QCommandLineOption*> All() const
     {
         return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
-            &quiet, &output, &tiles, &force};
+            &compression, &quiet, &output, &tiles, &force};
     }
 };
 
@@ -278,6 +288,12 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     }
     if ((result.center || result.start) && result.archimedean) {
         throw BadInput("--center and --start draw the square spiral only: leave out --archimedean");
+    }
+    const QString compression = parser.value(options.compression);
+    if (compression == QStringLiteral("small")) {
+        result.compression = Compression::Small;
+    } else if (compression != QStringLiteral("fast")) {
+        throw BadInput("compression '" + Shown(compression) + "' is neither fast nor small");
     }
     try {
         result.marking = ParseMarkingOptions(

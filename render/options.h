@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "deflatepiece.h"
 #include "marking.h"
 
 namespace varnik {
@@ -37,6 +38,8 @@ struct RenderOptions {
     std::optional<std::uint64_t> start;
     std::string tiles;  // a folder for a Deep Zoom picture pyramid and its viewer, instead of --output
     bool force = false; // --tiles may replace an earlier pyramid
+    // How the PNG's image data is compressed.
+    Compression compression = Compression::Fast;
 };
 
 // The largest side of a picture, in pixels.

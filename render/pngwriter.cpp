@@ -3,7 +3,8 @@
 
 #include <zlib.h>
 
-#include <stdexcept>
+#include <algorithm>
+#include <vector>
 
 #include "marking.h"
 
@@ -14,18 +15,15 @@ namespace {
 // The palette, in the order of the indices; the picture has no other colours.
 constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
 
-std::uint8_t IndexOf(TColor colour)
+// From three bits of the colour, so that a row's loop runs on vectors: green's
+// top bit parts white and silver from blue and red, green's bit 5 white from
+// silver, red's top bit red from blue. The picture holds no other colours.
+unsigned IndexOf(TColor colour)
 {
-    switch (colour) {
-    case clWhite:
-        return 0;
-    case clSilver:
-        return 1;
-    case clBlue:
-        return 2;
-    default:
-        return 3; // red, the marks
-    }
+    const unsigned greenHigh = (colour >> 15) & 1;
+    const unsigned greenBit5 = (colour >> 13) & 1;
+    const unsigned redHigh = (colour >> 23) & 1;
+    return greenHigh != 0 ? 1 - greenBit5 : 2 + redHigh;
 }
 
 void PutBigEndian(std::string& out, std::uint32_t value)
@@ -49,43 +47,43 @@ std::string Chunk(const char* type, const std::string& data)
 
 } // namespace
 
-CompressedBand CompressBand(const TBitmap& band, bool last)
+void PngRows(const TBitmap& band, std::string& raw)
 {
-    // Filter 0 (none) for every row: palette pictures compress best unfiltered.
-    const std::size_t rowBytes = 1 + (static_cast<std::size_t>(band.Width()) + 3) / 4;
-    std::string raw(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
+    const auto width = static_cast<std::size_t>(band.Width());
+    const std::size_t rowBytes = 1 + (width + 3) / 4;
+    raw.assign(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
+    thread_local std::vector<std::uint8_t> indexRow;
+    indexRow.assign(width + 3, 0);                 // a row's indices, then up to three more of 0
+    std::uint8_t* const indices = indexRow.data(); // a plain pointer, so the loops run on vectors
     for (int y = 0; y < band.Height(); ++y) {
-        const TColor* pixels
-            = band.Pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(band.Width());
-        char* row = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
-        for (int x = 0; x < band.Width(); ++x) {
-            row[x / 4] = static_cast<char>(row[x / 4] | (IndexOf(pixels[x]) << (6 - 2 * (x % 4))));
+        const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * width;
+        char* row = raw.data() + rowBytes * static_cast<std::size_t>(y);
+        if (y > 0 && std::equal(pixels, pixels + width, pixels - width)) {
+            row[0] = 2; // up: each byte minus the one above, all zeros
+            continue;
+        }
+        // First each pixel's index (a loop the compiler runs on vectors), then four to a byte.
+        for (std::size_t x = 0; x < width; ++x) {
+            indices[x] = static_cast<std::uint8_t>(IndexOf(pixels[x]));
+        }
+        for (std::size_t b = 0; b + 1 < rowBytes; ++b) {
+            const std::uint8_t* four = indices + 4 * b;
+            row[1 + b] = static_cast<char>((four[0] << 6) | (four[1] << 4) | (four[2] << 2) | four[3]);
         }
     }
-    CompressedBand result;
-    result.rawLength = raw.size();
-    result.adler = static_cast<std::uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(raw.data()), raw.size()));
-
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) { // raw deflate, no header
-        throw std::bad_alloc();
-    }
-    result.deflated.resize(deflateBound(&stream, raw.size()) + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(raw.data());
-    stream.avail_in = static_cast<uInt>(raw.size());
-    stream.next_out = reinterpret_cast<Bytef*>(result.deflated.data());
-    stream.avail_out = static_cast<uInt>(result.deflated.size());
-    // A full flush ends the piece on a byte boundary with no reference to what came before.
-    const int status = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
-    result.deflated.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != (last ? Z_STREAM_END : Z_OK)) {
-        throw std::runtime_error("cannot compress the picture");
-    }
-    return result;
 }
 
-PngAssembler::PngAssembler(int width, int height) : width_(width), height_(height) { }
+CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last)
+{
+    thread_local std::string raw; // each thread's rows, kept for its next band
+    PngRows(band, raw);
+    return DeflateToPiece(raw, compression, last);
+}
+
+PngAssembler::PngAssembler(int width, int height, Compression compression)
+    : width_(width), height_(height), compression_(compression)
+{
+}
 
 std::string PngAssembler::Header() const
 {
@@ -111,7 +109,7 @@ std::string PngAssembler::Band(const CompressedBand& band)
 {
     std::string data;
     if (first_) {
-        data = "\x78\x9c"; // the zlib header: deflate, 32 KB window, default level
+        data = ZlibHeader(compression_);
         first_ = false;
     }
     data += band.deflated;

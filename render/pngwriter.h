@@ -2,31 +2,33 @@
 // image data is compressed band by band on several threads.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "bitmap.h"
+#include "deflatepiece.h"
 
 namespace varnik {
 
 // One band's rows as PNG image data (a filter byte, then the rows' palette
 // indices), compressed into a piece of the deflate stream that ends on a byte
 // boundary, so the pieces of all bands, in order, are one stream.
-struct CompressedBand {
-    std::string deflated;
-    std::uint32_t adler;     // Adler-32 of the uncompressed piece
-    std::uint64_t rawLength; // its length
-};
+using CompressedBand = DeflatedPiece;
+
+// The band's rows as PNG image data: a row equal to the one above it in the band
+// is filtered "up" (all zeros then), every other row is left unfiltered, which
+// suits palette pictures best.
+// raw is resized to fit; its memory is kept for the next band.
+void PngRows(const TBitmap& band, std::string& raw);
 
 // Compresses band; the last band ends the deflate stream. Runs on any thread.
-CompressedBand CompressBand(const TBitmap& band, bool last);
+CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last);
 
 // The PNG file around the compressed bands: signature, header and palette
 // first, the bands as IDAT chunks as they come, and the stream's Adler-32 with
 // the end chunk last. Write is called with each piece of the file in order.
 class PngAssembler {
 public:
-    PngAssembler(int width, int height);
+    PngAssembler(int width, int height, Compression compression);
     std::string Header() const;
     std::string Band(const CompressedBand& band); // the next band's chunk
     std::string Trailer() const;
@@ -34,6 +36,7 @@ public:
 private:
     int width_;
     int height_;
+    Compression compression_;
     std::uint32_t adler_ = 1;
     bool first_ = true;
 };

@@ -9,9 +9,11 @@
 
 namespace varnik {
 
-void WritePosterPng(const BandedPicture& picture, OutputSink& sink, int threads, Progress& progress)
+void WritePosterPng(
+    const BandedPicture& picture, OutputSink& sink, int threads, Compression compression, Progress& progress)
 {
-    PngAssembler png(picture.Width(), picture.Height());
+    threads = picture.ThreadsWithinBudget(threads);
+    PngAssembler png(picture.Width(), picture.Height(), compression);
     sink.Write(png.Header());
     // Each thread draws into a state of its own, taken from this pool.
     std::mutex poolMutex;
@@ -30,7 +32,7 @@ void WritePosterPng(const BandedPicture& picture, OutputSink& sink, int threads,
                 pool.pop_back();
             }
             picture.Draw(band, state);
-            CompressedBand compressed = CompressBand(state.Buffer, band == bands - 1);
+            CompressedBand compressed = CompressBand(state.Buffer, compression, band == bands - 1);
             std::lock_guard lock(poolMutex);
             pool.push_back(std::move(state));
             return compressed;

@@ -108,9 +108,12 @@ void DrawArchimedeanBand(RedrawState& state)
     const double lowest = highest - (state.Buffer.Height() - 1);
     const double corner = Corner(state.CenterX, state.Buffer.Width(), std::max(std::fabs(highest), std::fabs(lowest)));
     const double lastAngle = LastVisibleAngle(state.Abstand, corner);
-    // A place within a disc and its rounding of the band, a curve line one step beyond.
+    // A place within a disc and its rounding of the band; a curve line may join
+    // points up to one step (0.1 radian) beyond. The numbers' arcs are widened
+    // only against rounding: far out a radian holds thousands of numbers.
     const double reach = DotRadius + 2;
     const std::vector<Arc> arcs = ArcsWithin(half, lowest - reach, highest + reach, lastAngle, 0.12);
+    const std::vector<Arc> numberArcs = ArcsWithin(half, lowest - reach, highest + reach, lastAngle, 1e-6);
 
     // The silver curve: every line whose ends' rows enclose a row of the band.
     canvas.Pen.Style = psSolid;
@@ -137,7 +140,7 @@ void DrawArchimedeanBand(RedrawState& state)
     std::vector<MarkAngle> markAngles;
     const std::vector<double>& checkpoints = chains.NumberCheckpoints;
     std::int64_t walkedUpTo = 1; // numbers up to this are done
-    for (const Arc& arc : arcs) {
+    for (const Arc& arc : numberArcs) {
         if (arc.to < FirstNumberAngle || arc.from > lastAngle || checkpoints.empty()) {
             continue;
         }

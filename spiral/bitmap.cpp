@@ -1,6 +1,7 @@
 // An off-screen picture in memory, with the canvas that draws on it.
 #include "bitmap.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -50,6 +51,12 @@ void TBitmap::CheckSide(const char* side, int pixels) const
         throw std::invalid_argument(std::string("bitmap ") + side + " " + std::to_string(pixels) + " is outside 0 to "
             + std::to_string(maxSide_));
     }
+}
+
+void TBitmap::Clear()
+{
+    std::fill(pixels_.begin(), pixels_.end(), clWhite);
+    Canvas = TCanvas(*this);
 }
 
 void TBitmap::Resize(int width, int height)

@@ -38,6 +38,9 @@ public:
     void SetHeight(int height);
 
     bool HasImage() const { return !pixels_.empty(); }
+    // White all over again with a fresh canvas, as a new bitmap of this size, in
+    // the memory it has: a band after band of the same size needs no new pages.
+    void Clear();
     // Rows top to bottom, each Width() pixels; empty without an image.
     const std::vector<TColor>& Pixels() const { return pixels_; }
     TColor Pixel(int x, int y) const { return pixels_[Index(x, y)]; }

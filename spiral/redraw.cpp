@@ -47,7 +47,11 @@ void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, 
 
 void CreateBand(RedrawState& state, int pictureWidth, int pictureHeight, int top, int bandHeight)
 {
-    state.Buffer = TBitmap(MaxBandSide); // a fresh white image even when the last band had the same size
+    if (state.Buffer.HasImage() && state.Buffer.Width() == pictureWidth && state.Buffer.Height() == bandHeight) {
+        state.Buffer.Clear(); // a fresh white image in the last band's memory
+    } else {
+        state.Buffer = TBitmap(MaxBandSide);
+    }
     CreateBuffer(state, pictureWidth, bandHeight);
     state.CenterY = pictureHeight / 2;
     state.Top = top;

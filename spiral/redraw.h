@@ -42,7 +42,7 @@ void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, 
 
 // Makes state.Buffer a white band of a picture of pictureWidth x pictureHeight:
 // its rows top to top + bandHeight - 1. Drawn by DrawSpiral, the band holds exactly
-// those rows of the whole picture.
+// those rows of the whole picture. A buffer of the same size is cleared in place.
 void CreateBand(RedrawState& state, int pictureWidth, int pictureHeight, int top, int bandHeight);
 
 // Draws the chosen spiral into state.Buffer.

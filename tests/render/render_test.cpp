@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "places.h"
@@ -125,7 +126,7 @@ TEST_F(RenderTest, KeepsThePromisesOfHelp)
     ExpectPictureOf(out, "10000", "1000", false, 64, 48);
 }
 
-// Wide pictures are drawn in several bands (about 8 million pixels each), by
+// Wide pictures are drawn in several bands (2 to 8 million pixels each), by
 // several threads: the file holds the whole picture, whatever the count of threads.
 TEST_F(RenderTest, BandsOnSeveralThreadsMakeTheWholePicture)
 {
@@ -151,6 +152,64 @@ TEST_F(RenderTest, BandsOnSeveralThreadsMakeTheWholePicture)
         }
     }
 }
+
+struct PosterCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string spacing;
+    std::string length;
+    bool archimedean;
+    int width;
+    int height;
+    std::optional<Marking> marking;
+};
+
+class RenderCompression : public RenderTest,
+                          public ::testing::WithParamInterface<std::tuple<PosterCase, const char*>> { };
+
+// Each picture of the tests above, decoded: the same pixels under either compression.
+TEST_P(RenderCompression, KeepsEveryPixel)
+{
+    const auto& [c, compression] = GetParam();
+    const fs::path out = dir_ / "poster.png";
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--compression", compression, "--output", out.string()});
+    const RunResult run = RunRenderer(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectPictureOf(out, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
+    const std::string check = "pngcheck -q '" + out.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck found a fault";
+}
+
+INSTANTIATE_TEST_SUITE_P(Posters, RenderCompression,
+    ::testing::Combine(
+        ::testing::ValuesIn(std::vector<PosterCase>{
+            {"StartPicture", {}, "2", "360", false, 684, 643, std::nullopt},
+            {"Archimedean", {"--archimedean", "--spacing", "7", "--length", "990", "--size", "301x257"}, "7", "990",
+                true, 301, 257, std::nullopt},
+            {"BeyondTheWindow", {"--spacing", "1", "--length", "10000", "--size", "123x45"}, "1", "10000", false, 123,
+                45, std::nullopt},
+            {"Polynomial", {"--mark", "k^2+k+41", "--spacing", "3", "--size", "211x199"}, "3", "360", false, 211, 199,
+                Marking::Polynomial({1, 1, 41})},
+            {"LineOnArchimedean", {"--mark-line", "41,falling", "--archimedean", "--size", "211x199"}, "2", "360", true,
+                211, 199, Marking::Line(41, LineDirection::Falling)},
+            {"LengthZero", {"--length", "0", "--archimedean", "--size", "64x48"}, "2", "0", true, 64, 48, std::nullopt},
+            {"LargestSpacing", {"--spacing", "10000", "--length", "1000", "--size", "64x48"}, "10000", "1000", false,
+                64, 48, std::nullopt},
+            {"SquareBands",
+                {"--spacing", "3", "--length", "2500", "--size", "30001x701", "--threads", "3", "--mark-line",
+                    "41,rising"},
+                "3", "2500", false, 30001, 701, Marking::Line(41, LineDirection::Rising)},
+            {"ArchimedeanBands",
+                {"--spacing", "3", "--length", "2500", "--size", "30001x701", "--threads", "3", "--mark-line",
+                    "41,rising", "--archimedean"},
+                "3", "2500", true, 30001, 701, Marking::Line(41, LineDirection::Rising)},
+        }),
+        ::testing::Values("fast", "small")),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::string(std::get<1>(info.param)) == "fast" ? "Fast" : "Small");
+    });
 
 // Four colours, two bits a pixel: a palette PNG that libpng and pngcheck accept.
 TEST_F(RenderTest, WritesAPalettePng)
@@ -414,6 +473,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"SizeAbsurd", {"--size", "100001x100000", "--output", "OUT"}, 2, "each side may be 1 to 100000 pixels"},
         {"SizeTooTall", {"--size", "5x100001", "--output", "OUT"}, 2, "each side may be 1 to 100000 pixels"},
         {"ThreadsZero", {"--threads", "0", "--output", "OUT"}, 2, "threads '0' is not a number from 1 to 256"},
+        {"CompressionUnknown", {"--compression", "best", "--output", "OUT"}, 2,
+            "compression 'best' is neither fast nor small"},
         {"UnknownOption", {"--colour", "red", "--output", "OUT"}, 2, "Unknown option 'colour'"},
         {"StrayArgument", {"extra", "--output", "OUT"}, 2, "unexpected argument 'extra'"},
         {"NoOutput", {"--spacing", "3"}, 2, "no output file"},
