@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "expectedprimes.h"
 #include "numbertext.h"
 #include "paintbox.h"
 
@@ -54,11 +55,13 @@ void NumberReadout::prepare()
         markedFor_ = key;
         marked_.clear();
         markedPrimes_ = 0;
+        markedExpected_.clear();
         if (picture_ && marking_) {
             marked_ = varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber);
             varnik::TPrimeTable IsPrime;
             varnik::FillPrimeTable(IsPrime, picture_->MaxNumber);
             markedPrimes_ = varnik::CountPrimes(marked_, IsPrime);
+            markedExpected_ = varnik::DescribeExpectedPrimes(*marking_, marked_);
         }
     }
     refresh();
@@ -134,6 +137,7 @@ void NumberReadout::showAt(QPointF position)
                  *marking_, shown_->Number, markedPrimes_, static_cast<std::int64_t>(marked_.size()))) {
             text += QLatin1Char('\n') + QString::fromStdString(line);
         }
+        text += QLatin1Char('\n') + QString::fromStdString(markedExpected_);
     }
     setText(text);
     adjustSize();

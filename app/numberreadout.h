@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "marking.h"
@@ -60,6 +61,7 @@ private:
     std::optional<varnik::Marking> marking_;
     std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out by prepare()
     std::int64_t markedPrimes_ = 0;
+    std::string markedExpected_; // the read-out's line on the primes expected among marked_
     struct MarkingKey { // what marked_ and markedPrimes_ were worked out for
         std::optional<varnik::Marking> marking;
         std::int64_t first = 0;

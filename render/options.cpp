@@ -26,6 +26,8 @@ Limits:
   size      WxH, 1 to 100000 pixels a side; drawn in bands, so memory stays
             below 1 GB for any size
   threads   1 to 256 (default: every core); the picture is the same for any count
+  count-k   A..B, 0 <= A <= B, at most 10000000000 terms, every value below 2^64;
+            values below 2 count in neither primes nor values
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written; a device, a pipe or
@@ -59,21 +61,26 @@ struct Options {
     QCommandLineOption output{QStringLiteral("output"),
         QStringLiteral("The file to write: PNG, or SVG when its name ends in .svg; - for a PNG on standard output."),
         QStringLiteral("FILE.png")};
+    QCommandLineOption countK{QStringLiteral("count-k"),
+        QStringLiteral("Draw nothing; print how many of the --mark polynomial's values for k = A..B are prime, the "
+                       "number the Hardy-Littlewood conjecture expects and its constant."),
+        QStringLiteral("A..B")};
 
     void AddTo(QCommandLineParser& parser) const
     {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output});
+        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output, countK});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &mark, &markLine, &threads, &output};
+        return {&spacing, &length, &size, &mark, &markLine, &threads, &output, &countK};
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output};
+        return {&help, &version, &spacing, &length, &archimedean, &size, &mark, &markLine, &threads, &quiet, &output,
+            &countK};
     }
 };
 
@@ -161,7 +168,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         throw BadInput("unexpected argument '" + Shown(parser.positionalArguments().constFirst()) + "'");
     }
     result.output = parser.value(options.output).toStdString();
-    if (result.output.empty()) {
+    result.countK = parser.value(options.countK).toStdString();
+    if (result.output.empty() && result.countK.empty()) {
         throw BadInput("no output file: name one with --output FILE.png, or --output - for standard output");
     }
     result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
@@ -183,6 +191,9 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
             parser.value(options.mark).toStdString(), parser.value(options.markLine).toStdString());
     } catch (const std::invalid_argument& error) {
         throw BadInput(error.what());
+    }
+    if (!result.countK.empty() && (!result.marking || result.marking->kind != Marking::Kind::Polynomial)) {
+        throw BadInput("--count-k counts the values of a polynomial: give it with --mark POLYNOMIAL");
     }
     return result;
 }

@@ -30,6 +30,7 @@ struct RenderOptions {
     int threads = 1;    // drawing and compressing: all cores unless --threads says otherwise
     bool quiet = false; // no progress line
     bool svg = false;   // an output ending in .svg is written as vectors
+    std::string countK; // --count-k A..B: count the primes among the marked values instead of drawing
 };
 
 // The largest side of a picture, in pixels.
