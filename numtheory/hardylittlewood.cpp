@@ -232,10 +232,12 @@ HardyLittlewood HardyLittlewoodConstant(const Quadratic& f)
     if (discFits) {
         if (const std::optional<Int128> s = SquareRoot(disc)) {
             // A root (s - b) / 2a, so u k + v with u = 2a/g, v = (b - s)/g divides f.
-            const Int128 g = static_cast<Int128>(Gcd(static_cast<UInt128>(2 * f.a < 0 ? -2 * Int128{f.a} : 2 * Int128{f.a}),
-                static_cast<UInt128>(f.b - *s < 0 ? *s - f.b : f.b - *s)));
-            Int128 u = 2 * Int128{f.a} / g;
-            Int128 v = (f.b - *s) / g;
+            const Int128 twoA = 2 * Int128{f.a};
+            const Int128 bMinusS = f.b - *s;
+            const auto g = static_cast<Int128>(Gcd(static_cast<UInt128>(twoA < 0 ? -twoA : twoA),
+                static_cast<UInt128>(bMinusS < 0 ? -bMinusS : bMinusS)));
+            Int128 u = twoA / g;
+            Int128 v = bMinusS / g;
             if (u < 0) {
                 u = -u;
                 v = -v;

@@ -33,6 +33,7 @@ struct PrimeCount {
 // each piece's counts and sum are kept apart and added in order, so the result does
 // not depend on the thread count. A linear f with b = +-1 runs through consecutive
 // numbers and is sieved (PrimeFlagsOfRun); any other f tests each value with IsPrime64.
+// A constant good to fewer than 5 digits (HardyLittlewoodConstant) is said on stderr.
 // Throws BadInput when a value in the range reaches 2^64 or the range has more than
 // MaxCountTerms terms.
 PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, Progress& progress);

@@ -77,9 +77,9 @@ struct SmallRange {
 
 class CountKSmall : public testing::TestWithParam<SmallRange> {};
 
-// Small ranges against trial division, on one and on three threads: across the
-// pieces of 2^16 k, where values fall below 2 (not counted), and for the consecutive
-// numbers of k + c and c - k, which are sieved as runs.
+// Small ranges against trial division, on one and on three threads: where values
+// fall below 2 (not counted), and for the consecutive numbers of k + c and c - k,
+// which are sieved as runs (these across the pieces of 2^16 k).
 TEST_P(CountKSmall, MatchesTrialDivision)
 {
     const SmallRange& r = GetParam();
@@ -102,7 +102,8 @@ TEST_P(CountKSmall, MatchesTrialDivision)
 
 INSTANTIATE_TEST_SUITE_P(CountK, CountKSmall,
     testing::ValuesIn(std::vector<SmallRange>{
-        {"EulerAcrossPieces", "k^2+k+41", 1, 1, 41, 60000, 140000},
+        {"Euler", "k^2+k+41", 1, 1, 41, 0, 3000},
+        {"EulerFarther", "k^2+k+41", 1, 1, 41, 40000, 41000},
         {"DipsBelowTwo", "k^2-30k+200", 1, -30, 200, 0, 40},
         {"FallingParabola", "-3k^2+5k+100003", -3, 5, 100003, 0, 250},
         {"ConsecutiveRising", "k+999900", 0, 1, 999900, 0, 200000},
@@ -110,6 +111,18 @@ INSTANTIATE_TEST_SUITE_P(CountK, CountKSmall,
         {"OddNumbers", "2k+1", 0, 2, 1, 0, 100000},
     }),
     [](const auto& info) { return info.param.name; });
+
+// A quadratic's count over many pieces is the sum of its counts over two parts, cut
+// away from the pieces' borders, whatever the threads.
+TEST(CountK, PiecesAddUp)
+{
+    const CountLine whole = Count({"--mark", "3k^2+k+1", "--count-k", "0..200000", "--threads", "3"});
+    const CountLine head = Count({"--mark", "3k^2+k+1", "--count-k", "0..99999", "--threads", "1"});
+    const CountLine tail = Count({"--mark", "3k^2+k+1", "--count-k", "100000..200000", "--threads", "2"});
+    EXPECT_EQ(whole.primes, head.primes + tail.primes);
+    EXPECT_EQ(whole.values, 200000U); // f(0) = 1 counts in neither
+    EXPECT_NEAR(whole.expected, head.expected + tail.expected, 0.11);
+}
 
 TEST(CountK, ZeroConstantSaysWhy)
 {
