@@ -188,7 +188,8 @@ HardyLittlewood Zero(std::string german, std::string english)
 std::uint64_t RootCount(const Quadratic& f, std::uint64_t p)
 {
     if (p == 2) {
-        return static_cast<std::uint64_t>(f.c % 2 == 0) + static_cast<std::uint64_t>((Int128{f.a} + f.b + f.c) % 2 == 0);
+        return static_cast<std::uint64_t>(f.c % 2 == 0)
+            + static_cast<std::uint64_t>((Int128{f.a} + f.b + f.c) % 2 == 0);
     }
     const std::uint64_t a = Residue(f.a, p);
     const std::uint64_t b = Residue(f.b, p);
@@ -234,8 +235,8 @@ HardyLittlewood HardyLittlewoodConstant(const Quadratic& f)
             // A root (s - b) / 2a, so u k + v with u = 2a/g, v = (b - s)/g divides f.
             const Int128 twoA = 2 * Int128{f.a};
             const Int128 bMinusS = f.b - *s;
-            const auto g = static_cast<Int128>(Gcd(static_cast<UInt128>(twoA < 0 ? -twoA : twoA),
-                static_cast<UInt128>(bMinusS < 0 ? -bMinusS : bMinusS)));
+            const auto g = static_cast<Int128>(Gcd(
+                static_cast<UInt128>(twoA < 0 ? -twoA : twoA), static_cast<UInt128>(bMinusS < 0 ? -bMinusS : bMinusS)));
             Int128 u = twoA / g;
             Int128 v = bMinusS / g;
             if (u < 0) {
@@ -245,7 +246,8 @@ HardyLittlewood HardyLittlewoodConstant(const Quadratic& f)
             const Int128 u2 = f.a / u;
             const Int128 v2 = v != 0 ? f.c / v : f.b / u;
             const std::string factors[2] = {LinearFactor(u, v), LinearFactor(u2, v2)};
-            return Zero("zerfällt in " + factors[0] + " · " + factors[1], "factors as " + factors[0] + " * " + factors[1]);
+            return Zero(
+                "zerfällt in " + factors[0] + " · " + factors[1], "factors as " + factors[0] + " * " + factors[1]);
         }
     }
 

@@ -71,7 +71,8 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions({help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output, countK});
+        parser.addOptions(
+            {help, version, spacing, length, archimedean, size, mark, markLine, threads, quiet, output, countK});
     }
     QList<const QCommandLineOption*> WithValues() const
     {

@@ -39,7 +39,8 @@ PieceCount CountPiece(const Quadratic& f, std::int64_t first, std::int64_t last,
             const auto size = static_cast<std::size_t>(high - low + 1);
             PrimeFlagsOfRun(static_cast<std::uint64_t>(low), size, flags);
             count.values = size;
-            count.primes = static_cast<std::uint64_t>(std::count(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(size), 1));
+            count.primes = static_cast<std::uint64_t>(
+                std::count(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(size), 1));
         }
         return count;
     }
@@ -137,8 +138,9 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
     }
     result.expected = result.constant.C * inverseLogs;
     if (!result.constant.accurate) {
-        std::fprintf(stderr, "varnik-render: note: the discriminant of %s is too large for the L-series; C is the "
-                             "Euler product over the primes below 2^22, good to about 4 digits\n",
+        std::fprintf(stderr,
+            "varnik-render: note: the discriminant of %s is too large for the L-series; C is the "
+            "Euler product over the primes below 2^22, good to about 4 digits\n",
             FormatPolynomial(f).c_str());
     }
     return result;
@@ -147,7 +149,8 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
 std::string PrimeCountLine(const PrimeCount& count)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "primes=%llu values=%llu expected=%.1f C=", static_cast<unsigned long long>(count.primes),
+    std::snprintf(line, sizeof line,
+        "primes=%llu values=%llu expected=%.1f C=", static_cast<unsigned long long>(count.primes),
         static_cast<unsigned long long>(count.values), count.expected);
     if (count.constant.C == 0) {
         return line + std::string("0 (") + count.constant.whyZeroEnglish + ")";

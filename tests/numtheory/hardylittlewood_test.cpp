@@ -38,7 +38,7 @@ const std::vector<KnownConstant> Published{
     {"AllNumbers", {0, 1, 0}, 1.0},
 };
 
-class PublishedConstants : public testing::TestWithParam<KnownConstant> {};
+class PublishedConstants : public testing::TestWithParam<KnownConstant> { };
 
 TEST_P(PublishedConstants, AgreeToSixDigits)
 {
@@ -59,10 +59,10 @@ TEST(HardyLittlewood, SameValuesSameConstant)
     const struct {
         Quadratic f, moved;
     } pairs[] = {
-        {{1, 0, -2}, {1, 6, 7}},        // k^2 - 2 and (k + 3)^2 - 2: real field, d = 8
-        {{4, 0, 1}, {4, 8, 5}},         // (2k)^2 + 1 and (2k + 2)^2 + 1: disc -16, d = -4
-        {{3, 1, 5}, {3, 31, 85}},       // 3(k + 5)^2 + (k + 5) + 5, a not 1
-        {{2, -1, -7}, {2, 7, -1}},      // moved by 2; disc 57 = 3 * 19, real
+        {{1, 0, -2}, {1, 6, 7}},               // k^2 - 2 and (k + 3)^2 - 2: real field, d = 8
+        {{4, 0, 1}, {4, 8, 5}},                // (2k)^2 + 1 and (2k + 2)^2 + 1: disc -16, d = -4
+        {{3, 1, 5}, {3, 31, 85}},              // 3(k + 5)^2 + (k + 5) + 5, a not 1
+        {{2, -1, -7}, {2, 7, -1}},             // moved by 2; disc 57 = 3 * 19, real
         {{-1, 0, 1000003}, {-1, -2, 1000002}}, // falling: 1000003 - k^2 and 1000003 - (k + 1)^2
     };
     for (const auto& pair : pairs) {
@@ -91,7 +91,7 @@ const std::vector<Zero> Zeros{
     {"Constant", {0, 0, 7}, "ist konstant", "is constant"},
 };
 
-class ZeroConstants : public testing::TestWithParam<Zero> {};
+class ZeroConstants : public testing::TestWithParam<Zero> { };
 
 TEST_P(ZeroConstants, SayWhy)
 {
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(HardyLittlewood, ZeroConstants, testing::ValuesIn(Zeros
 // and for polynomials whose a, b or discriminant share factors with p.
 TEST(HardyLittlewood, RootCountMatchesCounting)
 {
-    const Quadratic polynomials[] = {{1, 0, 1}, {1, 1, 41}, {4, -2, 41}, {6, 5, 1}, {15, 0, 7}, {0, 10, 3},
-        {-7, 3, 2}, {9, 6, 1}, {4, 0, -9223372036854775807LL}};
+    const Quadratic polynomials[] = {{1, 0, 1}, {1, 1, 41}, {4, -2, 41}, {6, 5, 1}, {15, 0, 7}, {0, 10, 3}, {-7, 3, 2},
+        {9, 6, 1}, {4, 0, -9223372036854775807LL}};
     for (const Quadratic& f : polynomials) {
         for (std::int64_t p = 2; p < 60; ++p) {
             if (!test::IsPrimeByTrialDivision(p)) {

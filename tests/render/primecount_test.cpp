@@ -75,7 +75,7 @@ struct SmallRange {
     std::int64_t first, last;
 };
 
-class CountKSmall : public testing::TestWithParam<SmallRange> {};
+class CountKSmall : public testing::TestWithParam<SmallRange> { };
 
 // Small ranges against trial division, on one and on three threads: where values
 // fall below 2 (not counted), and for the consecutive numbers of k + c and c - k,

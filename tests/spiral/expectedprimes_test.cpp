@@ -39,20 +39,18 @@ std::string GermanOneDecimal(double value)
 
 const std::vector<ExpectedCase> Cases{
     {"SquarePlusOne", Marking::Polynomial({1, 0, 1}),
-        {{1, 0}, {2, SquarePlusOne}, {5, SquarePlusOne}, {10, SquarePlusOne}, {17, SquarePlusOne},
-            {26, SquarePlusOne}},
+        {{1, 0}, {2, SquarePlusOne}, {5, SquarePlusOne}, {10, SquarePlusOne}, {17, SquarePlusOne}, {26, SquarePlusOne}},
         "1,37"},
     {"EvenValues", Marking::Polynomial({1, 1, 2}), {{2, 0}, {4, 0}, {8, 0}}, {},
         "Hardy–Littlewood: C = 0, jeder Wert ist durch 2 teilbar"},
     // The falling line through 1: down to the right 1, 5, 17, 37 (4k^2 + 1, twice the
     // constant of k^2 + 1, as no value is even), up to the left the odd squares 9, 25, 49.
     {"FallingThroughOne", Marking::Line(1, LineDirection::Falling),
-        {{1, 0}, {5, 2 * SquarePlusOne}, {9, 0}, {17, 2 * SquarePlusOne}, {25, 0}, {37, 2 * SquarePlusOne},
-            {49, 0}},
+        {{1, 0}, {5, 2 * SquarePlusOne}, {9, 0}, {17, 2 * SquarePlusOne}, {25, 0}, {37, 2 * SquarePlusOne}, {49, 0}},
         "2,75 und 0: zerfällt in (2k + 1) · (2k + 1)"},
 };
 
-class ExpectedLine : public testing::TestWithParam<ExpectedCase> {};
+class ExpectedLine : public testing::TestWithParam<ExpectedCase> { };
 
 TEST_P(ExpectedLine, SumsEachNumbersConstantOverItsLogarithm)
 {
@@ -65,8 +63,9 @@ TEST_P(ExpectedLine, SumsEachNumbersConstantOverItsLogarithm)
     }
     EXPECT_NEAR(ExpectedPrimes(c.marking, numbers), expected, 1e-5 * expected + 1e-12);
     EXPECT_EQ(DescribeExpectedPrimes(c.marking, numbers),
-        c.constants.empty() ? c.zeroLine
-                            : "erwartet " + GermanOneDecimal(expected) + " (Hardy–Littlewood, C = " + c.constants + ")");
+        c.constants.empty()
+            ? c.zeroLine
+            : "erwartet " + GermanOneDecimal(expected) + " (Hardy–Littlewood, C = " + c.constants + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(Markings, ExpectedLine, testing::ValuesIn(Cases),
