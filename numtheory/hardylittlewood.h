@@ -49,10 +49,12 @@ struct HardyLittlewood {
 //   primes (dividing a or the discriminant) above 2^22. Together 6 to 7 digits.
 //   When |d| > 3.5 * 10^11 (or the discriminant does not fit 64 bits, so d is not
 //   known) the series would take too long: C is then the plain product over the
-//   primes below 2^22, good to about 4 digits when the signs of chi_d are as random as
-//   they look, and accurate is false. 5 digits there need L(1, chi_d) of a huge
+//   primes below 2^22, whose tail is about 1/sqrt(2^22 ln 2^22) = 1.3 * 10^-4 when the
+//   signs of chi_d are as random as they look (2 * 10^-4 off for k^2 + 99999989):
+//   3 to 4 digits, and accurate is false. 5 digits there need L(1, chi_d) of a huge
 //   conductor, i.e. a class number, which this program does not compute.
-// Time: some 30 ms for the primes (sieved once per process) and up to 0.3 s for the series.
+// Time: some 60 to 100 ms (the product over 3 * 10^5 primes, sieved once per process),
+// and up to 0.3 s more for the longest series.
 HardyLittlewood HardyLittlewoodConstant(const Quadratic& f);
 
 // The sum of 1 / ln f(k) over k = first .. last (0 <= first) where f(k) >= 2: the expected

@@ -140,7 +140,7 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
     if (!result.constant.accurate) {
         std::fprintf(stderr,
             "varnik-render: note: the discriminant of %s is too large for the L-series; C is the "
-            "Euler product over the primes below 2^22, good to about 4 digits\n",
+            "Euler product over the primes below 2^22, good to 3 or 4 digits\n",
             FormatPolynomial(f).c_str());
     }
     return result;
