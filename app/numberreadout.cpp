@@ -61,7 +61,6 @@ void NumberReadout::prepare()
             varnik::TPrimeTable IsPrime;
             varnik::FillPrimeTable(IsPrime, picture_->MaxNumber);
             markedPrimes_ = varnik::CountPrimes(marked_, IsPrime);
-            markedExpected_ = varnik::DescribeExpectedPrimes(*marking_, marked_);
         }
     }
     refresh();
@@ -136,6 +135,10 @@ void NumberReadout::showAt(QPointF position)
         for (const std::string& line : varnik::DescribeMarkedNumber(
                  *marking_, shown_->Number, markedPrimes_, static_cast<std::int64_t>(marked_.size()))) {
             text += QLatin1Char('\n') + QString::fromStdString(line);
+        }
+        if (markedExpected_.empty()) {
+            // Only once a marked number is shown: the constants take some 0.1 s.
+            markedExpected_ = varnik::DescribeExpectedPrimes(*marking_, marked_);
         }
         text += QLatin1Char('\n') + QString::fromStdString(markedExpected_);
     }

@@ -61,7 +61,7 @@ private:
     std::optional<varnik::Marking> marking_;
     std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out by prepare()
     std::int64_t markedPrimes_ = 0;
-    std::string markedExpected_; // the read-out's line on the primes expected among marked_
+    std::string markedExpected_; // the read-out's line on the primes expected among marked_, once shown
     struct MarkingKey { // what marked_ and markedPrimes_ were worked out for
         std::optional<varnik::Marking> marking;
         std::int64_t first = 0;
