@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "expectedprimes.h"
 #include "numbertext.h"
@@ -26,6 +28,13 @@ NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::Wind
     connect(&rest_, &QTimer::timeout, this, &NumberReadout::refresh);
     box->setMouseTracking(true);
     box->installEventFilter(this);
+}
+
+NumberReadout::~NumberReadout()
+{
+    if (expecting_.valid()) {
+        expecting_.wait(); // its answer, posted to this object, is dropped with it
+    }
 }
 
 void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
@@ -64,6 +73,32 @@ void NumberReadout::prepare()
         }
     }
     refresh();
+}
+
+// The expected line takes the Hardy–Littlewood constants, some 0.1 s: worked out on
+// a thread of its own, once a marked number is shown, so the window never waits for
+// it; an answer for a marking or picture that has changed meanwhile is dropped.
+void NumberReadout::expect()
+{
+    if (expecting_.valid() || !marking_) {
+        return;
+    }
+    expecting_ = std::async(std::launch::async, [this, marking = *marking_, numbers = marked_, key = markedFor_] {
+        std::string line = varnik::DescribeExpectedPrimes(marking, numbers);
+        QMetaObject::invokeMethod(
+            this,
+            [this, line = std::move(line), key] {
+                expecting_.wait();
+                expecting_ = {};
+                if (key == markedFor_) {
+                    markedExpected_ = line;
+                    refresh();
+                } else if (isVisible()) {
+                    refresh(); // a marked number of the new marking asks again
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
@@ -137,10 +172,10 @@ void NumberReadout::showAt(QPointF position)
             text += QLatin1Char('\n') + QString::fromStdString(line);
         }
         if (markedExpected_.empty()) {
-            // Only once a marked number is shown: the constants take some 0.1 s.
-            markedExpected_ = varnik::DescribeExpectedPrimes(*marking_, marked_);
+            expect(); // the line follows when it is worked out
+        } else {
+            text += QLatin1Char('\n') + QString::fromStdString(markedExpected_);
         }
-        text += QLatin1Char('\n') + QString::fromStdString(markedExpected_);
     }
     setText(text);
     adjustSize();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -37,10 +38,12 @@ Constants Compute(const Marking& marking)
 }
 
 // The constants take some 0.1 s each and the read-out asks again for every new
-// picture of the same marking: the last marking's are kept, per thread.
-const Constants& ConstantsOf(const Marking& marking)
+// picture of the same marking: the last marking's are kept.
+Constants ConstantsOf(const Marking& marking)
 {
-    thread_local std::optional<std::pair<Marking, Constants>> last;
+    static std::mutex guard;
+    static std::optional<std::pair<Marking, Constants>> last;
+    const std::lock_guard lock(guard);
     if (!last || !(last->first == marking)) {
         last.emplace(marking, Compute(marking));
     }
@@ -102,7 +105,7 @@ double ExpectedPrimes(const Marking& marking, const std::vector<std::int64_t>& n
 
 std::string DescribeExpectedPrimes(const Marking& marking, const std::vector<std::int64_t>& numbers)
 {
-    const Constants& constants = ConstantsOf(marking);
+    const Constants constants = ConstantsOf(marking);
     const HardyLittlewood* zero = nullptr;
     std::string shown = GermanConstant(constants.halves[0].C);
     zero = constants.halves[0].C == 0 ? &constants.halves[0] : zero;

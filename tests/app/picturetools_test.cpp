@@ -389,7 +389,8 @@ void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
         primes += prime;
         expected += 2 * 3.3197731774714 / std::log(static_cast<double>(n));
     }
-    QCOMPARE(readout->text(),
+    // The expected line is worked out on a thread of its own and follows.
+    QTRY_COMPARE(readout->text(),
         QStringLiteral("43 – Primzahl\nk² + k + 41 mit k = 1\n%1 von %2 markierten Zahlen im Bild sind prim\n"
                        "erwartet %3 (Hardy–Littlewood, C = 6,64)")
             .arg(primes)
@@ -409,8 +410,7 @@ void PictureToolsTest::readoutOfAMarkedLineExpectsItsHalvesPrimes()
     for (std::int64_t k = 1; 4 * k * k + 1 <= Shown().LastNumber; ++k) {
         expected += 2 * 1.3728134628 / std::log(static_cast<double>(4 * k * k + 1));
     }
-    const QStringList lines = readout->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.constLast(),
+    QTRY_COMPARE(readout->text().split(QLatin1Char('\n')).constLast(),
         QStringLiteral("erwartet %1 (Hardy–Littlewood, C = 2,75 und 0: zerfällt in (2k + 1) · (2k + 1))")
             .arg(QString::number(expected, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
 }
