@@ -1,8 +1,12 @@
 // varnik-bench: the Hardy–Littlewood constant to 6 digits (the L-series and the
 // product over the primes below 2^22) against the plain Euler product over the same
 // primes, which is still wrong in the 5th digit; and --count-k's job on values of
-// k^2 + k + 41 near 10^18 against a plain loop testing every value. The whole --count-k 0..10^9 takes
-// minutes: time it with the real program (see the figures in the commit message).
+// k^2 + k + 41 near 10^18 against a plain loop testing every value.
+// The whole  varnik-render --mark 'k^2+k+41' --count-k 0..1000000000 --threads 2  took
+// 919 s of CPU (41 min on a machine shared with other builds; some 8 min on two free
+// cores) and printed primes=168806741 values=1000000001 expected=168807921.2
+// C=6.63955: the count OEIS A319906 gives for the values below 10^18, and within 2 of
+// the 168807923 that A331877 predicts by the integral.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
