@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
+#include "expectedprimes.h"
 #include "numbertext.h"
 #include "paintbox.h"
 
@@ -25,6 +28,13 @@ NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::Wind
     connect(&rest_, &QTimer::timeout, this, &NumberReadout::refresh);
     box->setMouseTracking(true);
     box->installEventFilter(this);
+}
+
+NumberReadout::~NumberReadout()
+{
+    if (expecting_.valid()) {
+        expecting_.wait(); // its answer, posted to this object, is dropped with it
+    }
 }
 
 void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
@@ -71,6 +81,7 @@ void NumberReadout::prepare()
         markedPrimes_ = 0;
         markedCount_ = 0;
         viewCountPending_ = view_ && marking_; // counted when a marked number is first shown
+        markedExpected_.clear();
         if (picture_ && marking_) {
             marked_ = varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber);
             varnik::TPrimeTable IsPrime;
@@ -80,6 +91,33 @@ void NumberReadout::prepare()
         }
     }
     refresh();
+}
+
+// The expected line takes the Hardy–Littlewood constants, some 0.1 s: worked out on
+// a thread of its own, once a marked number is shown, so the window never waits for
+// it; an answer for a marking or picture that has changed meanwhile is dropped.
+void NumberReadout::expect()
+{
+    if (expecting_.valid() || !marking_) {
+        return;
+    }
+    expecting_ = std::async(std::launch::async,
+        [this, marking = *marking_, numbers = marked_, key = markedFor_, start = view_ ? view_->Start : 1] {
+        std::string line = varnik::DescribeExpectedPrimes(marking, numbers, start);
+        QMetaObject::invokeMethod(
+            this,
+            [this, line = std::move(line), key] {
+                expecting_.wait();
+                expecting_ = {};
+                if (key == markedFor_) {
+                    markedExpected_ = line;
+                    refresh();
+                } else if (isVisible()) {
+                    refresh(); // a marked number of the new marking asks again
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
@@ -165,12 +203,18 @@ void NumberReadout::showAt(QPointF position)
         const varnik::MarkedCount counted = varnik::CountViewMarked(*view_, *marking_);
         markedCount_ = counted.count;
         markedPrimes_ = counted.primes;
+        marked_ = counted.numbers; // for the expected count
         viewCountPending_ = false;
     }
     if (marked) {
         for (const std::string& line : varnik::DescribeMarkedNumber(
                  *marking_, shown_->Number, markedPrimes_, markedCount_, view_ ? view_->Start : 1)) {
             text += QLatin1Char('\n') + QString::fromStdString(line);
+        }
+        if (markedExpected_.empty()) {
+            expect(); // the line follows when it is worked out
+        } else {
+            text += QLatin1Char('\n') + QString::fromStdString(markedExpected_);
         }
     }
     setText(text);

@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <future>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "marking.h"
@@ -30,6 +32,7 @@ public:
     static constexpr int RestMilliseconds = 450;
 
     explicit NumberReadout(PaintBox* box);
+    ~NumberReadout() override;
 
     // The picture now on the paint box; the read-out follows it at once, so a new
     // spacing under a resting pointer names the new number.
@@ -61,6 +64,7 @@ private:
     void showAt(QPointF position);
     void refresh();
     void prepare();
+    void expect();
 
     QPointer<PaintBox> box_;
     std::optional<varnik::SpiralPicture> picture_;
@@ -70,7 +74,9 @@ private:
     std::int64_t markedPrimes_ = 0;
     std::int64_t markedCount_ = 0; // marked numbers in the picture or the view
     bool viewCountPending_ = false; // the view's marked numbers are still to be counted
-    struct MarkingKey { // what marked_ and markedPrimes_ were worked out for
+    std::string markedExpected_;  // the read-out's line on the primes expected among marked_, once shown
+    std::future<void> expecting_; // that line being worked out on a thread of its own: some 0.1 s
+    struct MarkingKey {           // what marked_ and markedPrimes_ were worked out for
         std::optional<varnik::Marking> marking;
         std::int64_t first = 0;
         std::int64_t last = 0;

@@ -13,6 +13,7 @@
 #include "options.h"
 #include "output.h"
 #include "posterpng.h"
+#include "primecount.h"
 #include "progress.h"
 #include "pyramidfolder.h"
 #include "pyramidpage.h"
@@ -50,6 +51,13 @@ int main(int argc, char* argv[])
         }
         if (options.help) {
             std::fputs(varnik::HelpText().toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (!options.countK.empty()) {
+            varnik::Progress progress(options.quiet);
+            const varnik::PrimeCount count = varnik::CountPolynomialPrimes(
+                options.marking->polynomial, varnik::ParseKRange(options.countK), options.threads, progress);
+            std::printf("%s\n", varnik::PrimeCountLine(count).c_str());
             return 0;
         }
         const varnik::Marking* marking = options.marking ? &*options.marking : nullptr;

@@ -38,6 +38,8 @@ Limits:
   compression  fast (default): two to four times the speed of small on
             posters, files up to 1.5 times as large; small: the smaller files
             of earlier versions
+  count-k   A..B, 0 <= A <= B, at most 10000000000 terms, every value below 2^64;
+            values below 2 count in neither primes nor values
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written, and nothing else is
@@ -92,6 +94,10 @@ struct Options {
                        "the new folder DIR, instead of --output."),
         QStringLiteral("DIR")};
     QCommandLineOption force{QStringLiteral("force"), QStringLiteral("Let --tiles replace an earlier pyramid.")};
+    QCommandLineOption countK{QStringLiteral("count-k"),
+        QStringLiteral("Draw nothing; print how many of the --mark polynomial's values for k = A..B are prime, the "
+                       "number the Hardy-Littlewood conjecture expects and its constant."),
+        QStringLiteral("A..B")};
 
     void AddTo(QCommandLineParser& parser) const
     {
@@ -100,16 +106,17 @@ struct Options {
                            "pixels a side."));
         parser.addOptions(
             {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, compression,
-                quiet, output, tiles, force});
+                quiet, output, tiles, force, countK});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &compression, &output, &tiles};
+        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &compression, &output, &tiles,
+            &countK};
     }
     QList<const QCommandLineOption*> All() const
     {
         return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
-            &compression, &quiet, &output, &tiles, &force};
+            &compression, &quiet, &output, &tiles, &force, &countK};
     }
 };
 
@@ -257,7 +264,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     if (result.force && result.tiles.empty()) {
         throw BadInput("--force is for --tiles only");
     }
-    if (result.output.empty() && result.tiles.empty()) {
+    result.countK = parser.value(options.countK).toStdString();
+    if (result.output.empty() && result.tiles.empty() && result.countK.empty()) {
         throw BadInput("no output file: name one with --output FILE.png, or --output - for standard output");
     }
     result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
@@ -305,6 +313,9 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         && static_cast<std::uint64_t>(result.marking->through) < *result.start) {
         throw BadInput("--mark-line " + std::to_string(result.marking->through) + " lies before --start "
             + std::to_string(*result.start) + ": the spiral does not hold it");
+    }
+    if (!result.countK.empty() && (!result.marking || result.marking->kind != Marking::Kind::Polynomial)) {
+        throw BadInput("--count-k counts the values of a polynomial: give it with --mark POLYNOMIAL");
     }
     return result;
 }

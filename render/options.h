@@ -40,6 +40,7 @@ struct RenderOptions {
     bool force = false; // --tiles may replace an earlier pyramid
     // How the PNG's image data is compressed.
     Compression compression = Compression::Fast;
+    std::string countK; // --count-k A..B: count the primes among the marked values instead of drawing
 };
 
 // The largest side of a picture, in pixels.

@@ -153,6 +153,7 @@ MarkedCount CountViewMarked(const SquareView& view, const Marking& marking)
             && p->y - view.Abstand < view.Height && marks.Holds(g, n)) {
             ++counted.count;
             counted.primes += IsPrime64(n) ? 1 : 0;
+            counted.numbers.push_back(static_cast<std::int64_t>(n));
         }
     };
     const bool line = marking.kind == Marking::Kind::Line;
@@ -197,13 +198,14 @@ MarkedCount CountViewMarked(const SquareView& view, const Marking& marking)
         for (const GridPoint g : candidates) {
             count(g, ViewNumberAt(view, g));
         }
-        return counted;
-    }
-    for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
-        for (std::int64_t y = range.firstY; y <= range.lastY; ++y) {
-            count({x, y}, ViewNumberAt(view, {x, y}));
+    } else {
+        for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
+            for (std::int64_t y = range.firstY; y <= range.lastY; ++y) {
+                count({x, y}, ViewNumberAt(view, {x, y}));
+            }
         }
     }
+    std::sort(counted.numbers.begin(), counted.numbers.end());
     return counted;
 }
 

@@ -91,6 +91,7 @@ private:
 struct MarkedCount {
     std::int64_t count = 0;
     std::int64_t primes = 0;
+    std::vector<std::int64_t> numbers; // the marked numbers shown, in increasing order
 };
 MarkedCount CountViewMarked(const SquareView& view, const Marking& marking);
 

@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 
 #include "numberreadout.h"
@@ -60,6 +61,7 @@ private slots:
     void ctrlMMarksAPolynomialAndKeepsABadText();
     void markingStaysThroughChangesUntilEsc();
     void readoutOfAMarkedNumberAddsTheFormula();
+    void readoutOfAMarkedLineExpectsItsHalvesPrimes();
     void savedPictureHasTheMarking();
     void aboutBoxFromF1AndTheMenu();
 
@@ -455,8 +457,12 @@ void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
     QTRY_VERIFY(readout->isVisible());
     // k^2 + k + 41 gives 41, 43, 47, 53, ..., 1601 (k = 0 to 39) prime, 1681 = 41^2, ...: in the
     // start picture (the numbers up to 32761) the values up to k = 180.
+    // The expected count is C / ln n summed over the values, with C = 6.6395463549, twice
+    // the constant 3.3197731774714 that OEIS A221712 gives in the normalisation of
+    // Conjecture F (which leaves out the factor 2 of the prime 2, where no value is even).
     int count = 0;
     int primes = 0;
+    double expected = 0;
     for (std::int64_t k = 0; k * k + k + 41 <= Shown().LastNumber; ++k) {
         const std::int64_t n = k * k + k + 41;
         bool prime = true;
@@ -465,11 +471,32 @@ void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
         }
         ++count;
         primes += prime;
+        expected += 2 * 3.3197731774714 / std::log(static_cast<double>(n));
     }
-    QCOMPARE(readout->text(),
-        QStringLiteral("43 – Primzahl\nk² + k + 41 mit k = 1\n%1 von %2 markierten Zahlen im Bild sind prim")
+    // The expected line is worked out on a thread of its own and follows.
+    QTRY_COMPARE(readout->text(),
+        QStringLiteral("43 – Primzahl\nk² + k + 41 mit k = 1\n%1 von %2 markierten Zahlen im Bild sind prim\n"
+                       "erwartet %3 (Hardy–Littlewood, C = 6,64)")
             .arg(primes)
-            .arg(count));
+            .arg(count)
+            .arg(QString::number(expected, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+}
+
+// The falling line through 1 holds 1, 5, 17, 37, ... (4k^2 + 1) down to the right and the
+// odd squares 9, 25, 49, ... up to the left: the squares expect no prime (C = 0), the
+// others twice the constant of k^2 + 1, 1.3728134628 (twice OEIS A331941), as none is even.
+void PictureToolsTest::readoutOfAMarkedLineExpectsItsHalvesPrimes()
+{
+    ChooseFromMenu(PointOf(1), {QStringLiteral("Linie durch 1 markieren"), QStringLiteral("fallend ↘")});
+    PointAt(PointOf(17));
+    QTRY_VERIFY(readout->isVisible());
+    double expected = 0;
+    for (std::int64_t k = 1; 4 * k * k + 1 <= Shown().LastNumber; ++k) {
+        expected += 2 * 1.3728134628 / std::log(static_cast<double>(4 * k * k + 1));
+    }
+    QTRY_COMPARE(readout->text().split(QLatin1Char('\n')).constLast(),
+        QStringLiteral("erwartet %1 (Hardy–Littlewood, C = 2,75 und 0: zerfällt in (2k + 1) · (2k + 1))")
+            .arg(QString::number(expected, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
 }
 
 void PictureToolsTest::savedPictureHasTheMarking()

@@ -518,6 +518,10 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
                 message.append(80, '7');
                 return message + "…' is not a valid integer value";
             }()},
+        {"CountWithoutMark", {"--count-k", "1..5", "--output", "OUT"}, 2,
+            "--count-k counts the values of a polynomial"},
+        {"CountRangeMalformed", {"--mark", "k", "--count-k", "5", "--output", "OUT"}, 2, "is not of the form A..B"},
+        {"CountValuesTooLarge", {"--mark", "k^2+1", "--count-k", "0..5000000000", "--output", "OUT"}, 2, "reach 2^64"},
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
         {"TilesInMissingFolder", {"--tiles", "DIR/missing/spiral"}, 1, "cannot create a folder beside"},

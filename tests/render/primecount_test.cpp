@@ -1,0 +1,140 @@
+// varnik-render --count-k: the primes among a polynomial's values, counted by the real
+// program, against published counts and trial division.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "primes.h"
+#include "runrenderer.h"
+
+namespace varnik {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CountLine {
+    unsigned long long primes = 0;
+    unsigned long long values = 0;
+    double expected = -1;
+    double C = -1;
+    std::string rest; // after the four fields
+};
+
+// Runs the renderer and reads its one line from standard output.
+CountLine Count(std::vector<std::string> arguments)
+{
+    const fs::path out = fs::temp_directory_path() / ("varnik-count-" + std::to_string(getpid()) + ".txt");
+    const RunResult run = RunRenderer(arguments, out.string());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(run.errors.empty()) << run.errors;
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    fs::remove(out);
+    CountLine result;
+    int end = 0;
+    EXPECT_EQ(std::sscanf(line.c_str(), "primes=%llu values=%llu expected=%lf C=%lf%n", &result.primes, &result.values,
+                  &result.expected, &result.C, &end),
+        4)
+        << line;
+    result.rest = line.substr(static_cast<std::size_t>(end));
+    return result;
+}
+
+// Published counts: OEIS A206709 (primes b^2 + 1 for b <= 10^6: 54110) and A319906
+// (primes k^2 + k + 41 below 10^8, i.e. k <= 9999: 4149). The expected counts from
+// Conjecture F by the integral, OEIS A331942 (53970 below 10^12) and A331877 (4133 for
+// k <= 10^4), agree with the sum of 1 / ln f(k) to a few units.
+TEST(CountK, AgreesWithPublishedTables)
+{
+    const CountLine square = Count({"--mark", "k^2+1", "--count-k", "1..1000000"});
+    EXPECT_EQ(square.primes, 54110U);
+    EXPECT_EQ(square.values, 1000000U);
+    EXPECT_NEAR(square.expected, 53970, 10);
+    EXPECT_NEAR(square.C, 1.37281, 1e-5);
+
+    const CountLine euler = Count({"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "2"});
+    EXPECT_EQ(euler.primes, 4149U);
+    EXPECT_EQ(euler.values, 10000U);
+    EXPECT_NEAR(euler.expected, 4133, 5);
+    EXPECT_NEAR(euler.C, 6.63955, 1e-5);
+    EXPECT_EQ(euler.rest, "");
+}
+
+struct SmallRange {
+    const char* name;
+    std::string polynomial;
+    std::int64_t a, b, c; // the same polynomial, for trial division
+    std::int64_t first, last;
+};
+
+class CountKSmall : public testing::TestWithParam<SmallRange> { };
+
+// Small ranges against trial division, on one and on three threads: where values
+// fall below 2 (not counted), and for the consecutive numbers of k + c and c - k,
+// which are sieved as runs (these across the pieces of 2^16 k).
+TEST_P(CountKSmall, MatchesTrialDivision)
+{
+    const SmallRange& r = GetParam();
+    unsigned long long primes = 0;
+    unsigned long long values = 0;
+    for (std::int64_t k = r.first; k <= r.last; ++k) {
+        const std::int64_t v = r.a * k * k + r.b * k + r.c;
+        values += v >= 2 ? 1 : 0;
+        primes += test::IsPrimeByTrialDivision(v) ? 1 : 0;
+    }
+    const std::string range = std::to_string(r.first) + ".." + std::to_string(r.last);
+    const CountLine one = Count({"--mark", r.polynomial, "--count-k", range, "--threads", "1"});
+    const CountLine three = Count({"--mark", r.polynomial, "--count-k", range, "--threads", "3"});
+    EXPECT_EQ(one.primes, primes);
+    EXPECT_EQ(one.values, values);
+    EXPECT_EQ(three.primes, primes);
+    EXPECT_EQ(three.values, values);
+    EXPECT_EQ(three.expected, one.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CountK, CountKSmall,
+    testing::ValuesIn(std::vector<SmallRange>{
+        {"Euler", "k^2+k+41", 1, 1, 41, 0, 3000},
+        {"EulerFarther", "k^2+k+41", 1, 1, 41, 40000, 41000},
+        {"DipsBelowTwo", "k^2-30k+200", 1, -30, 200, 0, 40},
+        {"FallingParabola", "-3k^2+5k+100003", -3, 5, 100003, 0, 250},
+        {"ConsecutiveRising", "k+999900", 0, 1, 999900, 0, 200000},
+        {"ConsecutiveFalling", "-k+70000", 0, -1, 70000, 3, 80000},
+        {"OddNumbers", "2k+1", 0, 2, 1, 0, 100000},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// A quadratic's count over many pieces is the sum of its counts over two parts, cut
+// away from the pieces' borders, whatever the threads.
+TEST(CountK, PiecesAddUp)
+{
+    const CountLine whole = Count({"--mark", "3k^2+k+1", "--count-k", "0..200000", "--threads", "3"});
+    const CountLine head = Count({"--mark", "3k^2+k+1", "--count-k", "0..99999", "--threads", "1"});
+    const CountLine tail = Count({"--mark", "3k^2+k+1", "--count-k", "100000..200000", "--threads", "2"});
+    EXPECT_EQ(whole.primes, head.primes + tail.primes);
+    EXPECT_EQ(whole.values, 200000U); // f(0) = 1 counts in neither
+    EXPECT_NEAR(whole.expected, head.expected + tail.expected, 0.11);
+}
+
+TEST(CountK, ZeroConstantSaysWhy)
+{
+    const CountLine even = Count({"--mark", "k^2+k+2", "--count-k", "0..100"});
+    EXPECT_EQ(even.primes, 1U); // 2 itself, at k = 0
+    EXPECT_EQ(even.C, 0);
+    EXPECT_EQ(even.expected, 0);
+    EXPECT_EQ(even.rest, " (every value is divisible by 2)");
+    const CountLine factors = Count({"--mark", "2k^2+7k+3", "--count-k", "0..100"});
+    EXPECT_EQ(factors.primes, 1U); // 3, at k = 0
+    EXPECT_EQ(factors.rest, " (factors as (2k + 1) * (k + 3))");
+}
+
+} // namespace
+} // namespace varnik
