@@ -34,6 +34,7 @@ for size in 684x643 3840x2160; do
     width=${size%x*}
     height=${size#*x}
     # The strip below the paint box is 40 pixels high at scale 1.
+    xdotool windowmove --sync "$window" 0 0 2>/dev/null || true
     xdotool windowsize --sync "$window" "$width" $((height + 40)) 2>/dev/null || true
     sleep 1
     box=$(xdotool search --onlyvisible --name "^${caption}\$" | head -n 1)
@@ -46,7 +47,7 @@ for size in 684x643 3840x2160; do
     xdotool windowfocus --sync "$dialog"
     xdotool type --delay 5 '999999999999999989'
     printf 'jump to 999.999.999.999.999.989, '
-    "$out/eventlatency" "$box" $((height / 2)) key 1
+    "$out/eventlatency" "$box" 8 key 1 # a row the dialog, centred over the box, does not cover
     kill "$app"
     wait "$app" 2>/dev/null || true
 done
