@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "archimedeanbands.h"
 #include "marking.h"
@@ -70,6 +72,40 @@ private:
     ArchimedeanChains chains_;
     std::optional<SquareView> view_;
     std::optional<Marking> viewMarking_;
+};
+
+// The states the threads draw a picture's bands into, one per thread, handed out
+// for a band and back after it, so each thread keeps its buffer's memory.
+class BandStates {
+public:
+    BandStates(const BandedPicture& picture, int threads) : picture_(picture)
+    {
+        for (int t = 0; t < threads; ++t) {
+            states_.push_back(picture.WorkerState());
+        }
+    }
+
+    // Draws band into a free state and returns use(its buffer), which may keep the
+    // buffer's pixels by moving them out.
+    template <typename Use> auto Draw(int band, Use use)
+    {
+        RedrawState state;
+        {
+            std::lock_guard lock(mutex_);
+            state = std::move(states_.back());
+            states_.pop_back();
+        }
+        picture_.Draw(band, state);
+        auto result = use(state.Buffer);
+        std::lock_guard lock(mutex_);
+        states_.push_back(std::move(state));
+        return result;
+    }
+
+private:
+    const BandedPicture& picture_;
+    std::mutex mutex_;
+    std::vector<RedrawState> states_;
 };
 
 } // namespace varnik

@@ -229,29 +229,12 @@ void WriteTilePyramid(const BandedPicture& picture, const std::string& folder, i
     MakeFolder(files);
     PyramidBuilder builder(files, picture.Width(), picture.Height(), threads);
 
-    // Each thread draws into a state of its own, taken from this pool; the band's
-    // pixels leave with the result, so the state starts afresh every band.
-    std::mutex poolMutex;
-    std::vector<RedrawState> pool;
-    for (int t = 0; t < threads; ++t) {
-        pool.push_back(picture.WorkerState());
-    }
+    // The band's pixels leave with the result, so its state starts afresh every band.
+    BandStates states(picture, threads);
     const int bands = picture.Bands();
     RunBands<TBitmap>(
         bands, threads,
-        [&](int band) {
-            RedrawState state;
-            {
-                std::lock_guard lock(poolMutex);
-                state = std::move(pool.back());
-                pool.pop_back();
-            }
-            picture.Draw(band, state);
-            TBitmap pixels = std::move(state.Buffer);
-            std::lock_guard lock(poolMutex);
-            pool.push_back(std::move(state));
-            return pixels;
-        },
+        [&](int band) { return states.Draw(band, [](TBitmap& pixels) { return std::move(pixels); }); },
         [&](int band, TBitmap& pixels) {
             for (int y = 0; y < pixels.Height(); ++y) {
                 builder.AddRow(pixels.ScanLine(y));
