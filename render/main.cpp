@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
         if (!options.tiles.empty()) {
             varnik::PyramidFolder folder(options.tiles, options.force);
             varnik::Progress progress(options.quiet);
-            varnik::WriteTilePyramid(*picture, folder.Path(), options.threads, progress);
+            varnik::WriteTilePyramid(*picture, folder.Path(), options.threads, options.compression, progress);
             varnik::WritePyramidPage(folder.Path(), varnik::PageValuesOf(*picture));
             folder.Commit();
             return 0;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "deflatepiece.h"
 #include "marking.h"
 
 namespace varnik {
@@ -153,25 +154,20 @@ std::string RgbRows(const TColor* pixels, int width, int height, std::size_t str
     return raw;
 }
 
-std::string Compress(const std::string& raw)
+// The image data as one zlib stream by the posters' compressor.
+std::string Compress(const std::string& raw, Compression compression)
 {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    const int status = compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-        reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION);
-    if (status == Z_MEM_ERROR) {
-        throw std::bad_alloc();
-    }
-    if (status != Z_OK) {
-        throw std::runtime_error("cannot compress a tile");
-    }
-    packed.resize(size);
-    return packed;
+    const DeflatedPiece piece = DeflateToPiece(raw, compression, true);
+    std::string stream(ZlibHeader(compression));
+    stream += piece.deflated;
+    PutBigEndian(stream, piece.adler);
+    return stream;
 }
 
 } // namespace
 
-std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride)
+std::string EncodeTilePng(
+    const TColor* pixels, int width, int height, std::size_t stride, Compression compression)
 {
     std::vector<TColor> palette(std::begin(Palette), std::end(Palette));
     int bitDepth = 2;
@@ -201,7 +197,7 @@ std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size
         }
         AppendChunk(file, "PLTE", colours);
     }
-    AppendChunk(file, "IDAT", Compress(raw));
+    AppendChunk(file, "IDAT", Compress(raw, compression));
     AppendChunk(file, "IEND", "");
     return file;
 }

@@ -6,6 +6,8 @@
 
 #include "color.h"
 
+#include "deflatepiece.h"
+
 namespace varnik {
 
 // The width x height pixels at pixels, rows stride pixels apart, as a PNG file,
@@ -15,8 +17,9 @@ namespace varnik {
 // - an 8-bit palette of the tile's own colours when it has at most 256, which
 //   the smaller levels' means of four mostly have (A0: 5.3 MB instead of 6.9);
 // - 8-bit RGB with the Up filter.
-// Compressed with zlib at its default level (level 9 saves 8% for 4.7 times the
-// time). Runs on any thread.
-std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride);
+// Compressed as the posters are (fast: libdeflate; small: zlib's level 6). Runs
+// on any thread.
+std::string EncodeTilePng(
+    const TColor* pixels, int width, int height, std::size_t stride, Compression compression = Compression::Fast);
 
 } // namespace varnik

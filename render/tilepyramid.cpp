@@ -111,7 +111,8 @@ struct Level {
 
 class PyramidBuilder {
 public:
-    PyramidBuilder(const std::string& files, int width, int height, int threads) : threads_(threads)
+    PyramidBuilder(const std::string& files, int width, int height, int threads, Compression compression)
+        : threads_(threads), compression_(compression)
     {
         levels_.resize(static_cast<std::size_t>(PyramidMaxLevel(width, height)) + 1);
         for (std::size_t l = levels_.size(); l-- > 0;) {
@@ -183,7 +184,7 @@ private:
                         + static_cast<std::size_t>(y0 - level.top) * static_cast<std::size_t>(level.width)
                         + static_cast<std::size_t>(x0);
                     WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
-                        EncodeTilePng(pixels, x1 - x0, y1 - y0, static_cast<std::size_t>(level.width)));
+                        EncodeTilePng(pixels, x1 - x0, y1 - y0, static_cast<std::size_t>(level.width), compression_));
                 } catch (...) {
                     std::lock_guard lock(failureMutex);
                     if (!failure) {
@@ -208,6 +209,7 @@ private:
     }
 
     int threads_;
+    Compression compression_;
     std::vector<Level> levels_; // by level: 0 is one pixel, the last the full picture
 };
 
@@ -223,11 +225,12 @@ int PyramidMaxLevel(int width, int height)
     return level;
 }
 
-void WriteTilePyramid(const BandedPicture& picture, const std::string& folder, int threads, Progress& progress)
+void WriteTilePyramid(
+    const BandedPicture& picture, const std::string& folder, int threads, Compression compression, Progress& progress)
 {
     const std::string files = folder + "/" + PyramidName + "_files";
     MakeFolder(files);
-    PyramidBuilder builder(files, picture.Width(), picture.Height(), threads);
+    PyramidBuilder builder(files, picture.Width(), picture.Height(), threads, compression);
 
     // The band's pixels leave with the result, so its state starts afresh every band.
     BandStates states(picture, threads);

@@ -6,6 +6,8 @@
 #include "bandedpicture.h"
 #include "progress.h"
 
+#include "deflatepiece.h"
+
 namespace varnik {
 
 // The tiles: TileSize pixels a side, each with TileOverlap pixels of its
@@ -28,6 +30,8 @@ int PyramidMaxLevel(int width, int height);
 // an odd last row or column counts only the pixels that exist. Memory holds a
 // row of tiles per level, besides the bands being drawn. Throws WriteFailed when
 // a file cannot be written.
-void WriteTilePyramid(const BandedPicture& picture, const std::string& folder, int threads, Progress& progress);
+// Tiles are compressed as the posters are, fast or small.
+void WriteTilePyramid(
+    const BandedPicture& picture, const std::string& folder, int threads, Compression compression, Progress& progress);
 
 } // namespace varnik
