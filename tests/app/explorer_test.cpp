@@ -25,15 +25,12 @@ namespace {
 
 QImage ViewPicture(const varnik::SquareView& view, const varnik::Marking* marking = nullptr)
 {
-    const varnik::TBitmap picture = varnik::DrawSquareView(view, marking);
-    return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
-        picture.Width() * 4, QImage::Format_RGB32)
-        .copy();
+    return ImageOf(varnik::DrawSquareView(view, marking));
 }
 
 } // namespace
 
-class ExplorerTest : public QObject {
+class ExplorerTest : public QObject, private WindowUnderTest {
     Q_OBJECT
 
 private slots:
@@ -116,34 +113,11 @@ private:
         image.setDevicePixelRatio(1);
         return image;
     }
-
-    TForm1* form = nullptr;
-    PaintBox* PB1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QCheckBox* archimedisch = nullptr;
-    NumberReadout* readout = nullptr;
 };
 
-void ExplorerTest::init()
-{
-    QApplication::setApplicationName(QStringLiteral("Varnik-Spirale"));
-    form = new TForm1;
-    PB1 = form->findChild<PaintBox*>(QStringLiteral("PB1"));
-    Edit1 = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-    Edit2 = form->findChild<QLineEdit*>(QStringLiteral("Edit2"));
-    archimedisch = form->findChild<QCheckBox*>(QStringLiteral("archimedisch"));
-    readout = form->findChild<NumberReadout*>(QStringLiteral("NumberReadout"));
-    QVERIFY(PB1 && Edit1 && Edit2 && archimedisch && readout);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-}
+void ExplorerTest::init() { OpenWindow(); }
 
-void ExplorerTest::cleanup()
-{
-    delete form;
-    form = nullptr;
-}
+void ExplorerTest::cleanup() { CloseWindow(); }
 
 void ExplorerTest::dragMovesThePictureWithThePointer()
 {

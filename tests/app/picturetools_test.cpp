@@ -41,7 +41,7 @@ QByteArray ReadAll(const QString& path)
 
 } // namespace
 
-class PictureToolsTest : public QObject {
+class PictureToolsTest : public QObject, private WindowUnderTest {
     Q_OBJECT
 
 private slots:
@@ -99,34 +99,11 @@ private:
     // Types text into the polynomial dialog that Ctrl+M opens and presses Enter;
     // returns the message under the field, the dialog left open when it shows one.
     QString AnswerPolynomialDialog(const QString& text) const;
-
-    TForm1* form = nullptr;
-    PaintBox* PB1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QCheckBox* archimedisch = nullptr;
-    NumberReadout* readout = nullptr;
 };
 
-void PictureToolsTest::init()
-{
-    QApplication::setApplicationName(QStringLiteral("Varnik-Spirale"));
-    form = new TForm1;
-    PB1 = form->findChild<PaintBox*>(QStringLiteral("PB1"));
-    Edit1 = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-    Edit2 = form->findChild<QLineEdit*>(QStringLiteral("Edit2"));
-    archimedisch = form->findChild<QCheckBox*>(QStringLiteral("archimedisch"));
-    readout = form->findChild<NumberReadout*>(QStringLiteral("NumberReadout"));
-    QVERIFY(PB1 && Edit1 && Edit2 && archimedisch && readout);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-}
+void PictureToolsTest::init() { OpenWindow(); }
 
-void PictureToolsTest::cleanup()
-{
-    delete form;
-    form = nullptr;
-}
+void PictureToolsTest::cleanup() { CloseWindow(); }
 
 QPointF PictureToolsTest::PointOf(std::int64_t number) const
 {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -15,7 +16,10 @@
 
 #include <functional>
 
+#include "numberreadout.h"
+#include "paintbox.h"
 #include "redraw.h"
+#include "uvarnik.h"
 
 // Counts the paint events a widget receives: each one is a redraw.
 class PaintCounter : public QObject {
@@ -61,16 +65,51 @@ private:
     QTimer timer_;
 };
 
-inline QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size,
-    const varnik::Marking* marking = nullptr)
+// A copy of a core picture as an image to compare with.
+inline QImage ImageOf(const varnik::TBitmap& picture)
 {
-    varnik::SpiralValues values;
-    const varnik::TBitmap picture = varnik::Redraw(
-        values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height(), marking);
     return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
         picture.Width() * 4, QImage::Format_RGB32)
         .copy();
 }
+
+inline QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size,
+    const varnik::Marking* marking = nullptr)
+{
+    varnik::SpiralValues values;
+    return ImageOf(varnik::Redraw(
+        values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height(), marking));
+}
+
+// The window shown and active, with the controls the tests drive; a test class
+// opens it in init() and closes it in cleanup().
+struct WindowUnderTest {
+    TForm1* form = nullptr;
+    PaintBox* PB1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QCheckBox* archimedisch = nullptr;
+    NumberReadout* readout = nullptr;
+
+    void OpenWindow()
+    {
+        QApplication::setApplicationName(QStringLiteral("Varnik-Spirale"));
+        form = new TForm1;
+        PB1 = form->findChild<PaintBox*>(QStringLiteral("PB1"));
+        Edit1 = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        Edit2 = form->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        archimedisch = form->findChild<QCheckBox*>(QStringLiteral("archimedisch"));
+        readout = form->findChild<NumberReadout*>(QStringLiteral("NumberReadout"));
+        QVERIFY(PB1 && Edit1 && Edit2 && archimedisch && readout);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    void CloseWindow()
+    {
+        delete form;
+        form = nullptr;
+    }
+};
 
 // Runs action on the first visible top-level widget of type T as soon as it is open.
 template <typename T> void WhenOpen(std::function<void(T*)> action)

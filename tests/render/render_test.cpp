@@ -46,14 +46,6 @@ protected:
     fs::path dir_;
 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The PNG holds exactly the core's picture for the same values and size.
 void ExpectPictureOf(const fs::path& file, const std::string& spacing, const std::string& length, bool archimedean,
     int width, int height, const Marking* marking = nullptr)

@@ -1,14 +1,26 @@
-// Runs varnik-render as a user would, with its standard error captured.
+// Runs varnik-render as a user would, with its standard error captured, and reads the files it writes.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace varnik {
+
+// The whole of a file, empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct RunResult {
     int status = -1;

@@ -128,14 +128,6 @@ protected:
     fs::path dir_;
 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The full-size level holds exactly the pixels of the renderer's PNG, and every
 // level below is the one above halved; the descriptor and the page's values say
 // the picture's size.
