@@ -16,7 +16,12 @@
     }
 
     const size = grid.GermanDigits(BigInt(values.Width)) + " \u00d7 " + grid.GermanDigits(BigInt(values.Height));
-    const text = "Abstand " + values.Abstand + ", L\u00e4nge " + values.Laenge + ", "
+    // A view of the square spiral anywhere has no length: its centre and start instead.
+    const reach = values.LastNumber === null
+        ? "Mitte " + grid.GermanDigits(grid.SquareNumberAtPixel(values, values.CenterX, values.CenterY))
+            + ", Start " + grid.GermanDigits(BigInt(values.Start))
+        : "L\u00e4nge " + values.Laenge;
+    const text = "Abstand " + values.Abstand + ", " + reach + ", "
         + (values.archimedisch ? "archimedische Spirale" : "quadratische Spirale") + ", " + size + " Pixel";
     title.textContent = text;
     document.title = text + " \u2013 Varnik-Spirale";
