@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "workshare.h"
 
 namespace varnik {
 
@@ -75,36 +73,8 @@ TPrimeBits::TPrimeBits(std::int64_t maxNumber, int threads) : maxNumber_(std::ma
             }
         }
     };
-    // The first failure of any worker (out of memory) is thrown here once all stopped.
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    const auto sievePieces = [&] {
-        try {
-            sievePiecesLeft();
-        } catch (...) {
-            const std::lock_guard lock(failureMutex);
-            failure = failure ? failure : std::current_exception();
-            nextPiece = pieces;
-        }
-    };
-    // Pieces are multiples of 64 odd numbers, so no two workers share a word. A
-    // thread the system cannot start leaves its pieces to the others.
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(std::max(threads, 1)));
-    for (int worker = 1; worker < threads; ++worker) {
-        try {
-            workers.emplace_back(sievePieces);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    sievePieces();
-    for (std::thread& w : workers) {
-        w.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    // Pieces are multiples of 64 odd numbers, so no two workers share a word.
+    ThreadTeam(StartThread).Run(threads, sievePiecesLeft);
 }
 
 } // namespace varnik

@@ -11,13 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "workshare.h"
+
 namespace varnik {
-
-// Starts a thread running work; throws std::system_error when the system has no
-// thread to give (EAGAIN under a process limit or when memory is short).
-using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
-
-inline std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 // Runs make(band) for bands 0 to bands - 1 on up to threads threads and
 // write(band, result) on the calling thread in the bands' order, each as soon as

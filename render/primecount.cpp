@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "options.h"
 #include "primality.h"
 #include "primeruns.h"
+#include "workshare.h"
 
 namespace varnik {
 
@@ -107,28 +107,23 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
     std::vector<PieceCount> counts(static_cast<std::size_t>(pieces));
     std::atomic<std::int64_t> next{0};
     std::atomic<std::int64_t> done{0};
-    const auto work = [&] {
+    const std::thread::id caller = std::this_thread::get_id();
+    ThreadTeam team;
+    team.Run(static_cast<int>(std::clamp<std::int64_t>(threads, 1, pieces)), [&] {
         std::vector<std::uint8_t> flags;
-        for (std::int64_t piece = next++; piece < pieces; piece = next++) {
+        const bool reports = std::this_thread::get_id() == caller; // the calling thread shows the progress
+        for (std::int64_t piece = next++; piece < pieces && !team.Stopped(); piece = next++) {
             const std::int64_t start = first + piece * PieceTerms;
             const std::int64_t end = last - start < PieceTerms ? last : start + PieceTerms - 1;
             counts[static_cast<std::size_t>(piece)] = CountPiece(f, start, end, flags);
             ++done;
+            if (reports) {
+                progress.Update(static_cast<double>(done) / static_cast<double>(pieces));
+            }
         }
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < std::clamp<std::int64_t>(threads, 1, pieces); ++t) {
-        workers.emplace_back(work);
-    }
+    });
     PrimeCount result;
     result.constant = HardyLittlewoodConstant(f);
-    while (done < pieces) {
-        progress.Update(static_cast<double>(done) / static_cast<double>(pieces));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
     progress.Finish();
     double inverseLogs = 0;
     for (const PieceCount& count : counts) {

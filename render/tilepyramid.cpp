@@ -172,40 +172,15 @@ private:
         const int y0 = std::max(0, row * TileSize - TileOverlap);
         const int y1 = std::min(level.height, (row + 1) * TileSize + TileOverlap);
         const int columns = (level.width + TileSize - 1) / TileSize;
-        std::atomic<int> next{0};
-        std::mutex failureMutex;
-        std::exception_ptr failure;
-        const auto work = [&] {
-            for (int column = next++; column < columns; column = next++) {
-                const int x0 = std::max(0, column * TileSize - TileOverlap);
-                const int x1 = std::min(level.width, (column + 1) * TileSize + TileOverlap);
-                try {
-                    const TColor* pixels = level.rows.data()
-                        + static_cast<std::size_t>(y0 - level.top) * static_cast<std::size_t>(level.width)
-                        + static_cast<std::size_t>(x0);
-                    WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
-                        EncodeTilePng(pixels, x1 - x0, y1 - y0, static_cast<std::size_t>(level.width), compression_));
-                } catch (...) {
-                    std::lock_guard lock(failureMutex);
-                    if (!failure) {
-                        failure = std::current_exception();
-                    }
-                    next = columns;
-                }
-            }
-        };
-        const int helpers = std::min(threads_, columns) - 1;
-        std::vector<std::thread> running;
-        for (int t = 0; t < helpers; ++t) {
-            running.emplace_back(work);
-        }
-        work();
-        for (std::thread& thread : running) {
-            thread.join();
-        }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
+        SharePieces(columns, threads_, [&](std::int64_t column) {
+            const int x0 = std::max(0, static_cast<int>(column) * TileSize - TileOverlap);
+            const int x1 = std::min(level.width, (static_cast<int>(column) + 1) * TileSize + TileOverlap);
+            const TColor* pixels = level.rows.data()
+                + static_cast<std::size_t>(y0 - level.top) * static_cast<std::size_t>(level.width)
+                + static_cast<std::size_t>(x0);
+            WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
+                EncodeTilePng(pixels, x1 - x0, y1 - y0, static_cast<std::size_t>(level.width), compression_));
+        });
     }
 
     int threads_;
