@@ -50,7 +50,7 @@ into, never replaced.
 Tiles: --tiles DIR writes pyramid.dzi, pyramid_files/ (256-pixel PNG tiles
 with 1 pixel of overlap; each level the one above halved, a pixel the mean of
 four) and a viewer, index.html, that opens from the folder in any browser.
-DIR must not exist; --force replaces an earlier pyramid (never another folder).
+DIR must not exist; --force replaces an earlier pyramid holding nothing else.
 Exit status: 0 written, 2 bad input, 1 the picture could not be drawn or the
 file not written. On failure an existing output file is left as it was.
 )";

@@ -11,11 +11,15 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "options.h"
 #include "output.h"
+#include "pyramidcontents.h"
+#include "pyramidpage.h"
 
 namespace varnik {
 
@@ -26,8 +30,16 @@ namespace fs = std::filesystem;
 // The temporary folder being written, for the signal handler; empty when there is none.
 char pendingFolder[PATH_MAX + 32];
 volatile std::sig_atomic_t hasPendingFolder = 0;
-struct sigaction previousActions[3];
-constexpr int HandledSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends the program by default and can be caught, as for a poster.
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+constexpr int HandledCount = sizeof HandledSignals / sizeof HandledSignals[0];
+struct sigaction previousActions[HandledCount];
+
+// The temporary folder's name: "<prefix><pid>.XXXXXX" beside the pyramid's place.
+// It is short, so any name the file system takes for the pyramid works, and it
+// names the process, so a later run can tell a folder left by one that was killed
+// (SIGKILL, a power cut) and remove it.
+constexpr const char* TemporaryPrefix = ".varnik-pyramid.";
 
 // Removes what the folder at fd holds, folders within it first, using only
 // calls that are safe in a signal handler. The pyramid is three folders deep.
@@ -81,7 +93,7 @@ void RemoveFolderAndEnd(int signal)
         }
     }
     // Then what was set up before: removing a temporary file, or the default.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < HandledCount; ++i) {
         if (HandledSignals[i] == signal) {
             const struct sigaction& previous = previousActions[i];
             if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
@@ -93,13 +105,61 @@ void RemoveFolderAndEnd(int signal)
     std::raise(signal);
 }
 
-bool IsEmptyOrPyramid(const fs::path& dir)
+std::string Reason(int error) { return std::strerror(error); }
+
+PyramidContents ContentsOfAPyramid() { return PyramidContents(ViewerFilesFolder()); }
+
+// Checks that the folder at dir may be replaced by a new pyramid: empty, or an
+// earlier pyramid (pyramid.dzi) holding nothing that a pyramid does not write,
+// all of whose folders this process may empty. Throws BadInput or WriteFailed.
+void CheckReplaceable(const std::string& dir)
 {
     std::error_code error;
-    return fs::is_empty(dir, error) || fs::is_regular_file(dir / "pyramid.dzi", error);
+    if (fs::is_empty(dir, error)) {
+        return;
+    }
+    if (!fs::is_regular_file(fs::symlink_status(fs::path(dir) / "pyramid.dzi", error))) {
+        throw BadInput(dir + " exists and is no picture pyramid: not replaced, even with --force");
+    }
+    const PyramidContents contents = ContentsOfAPyramid();
+    if (const std::optional<std::string> foreign = contents.ForeignEntry(dir)) {
+        throw BadInput(dir + " holds " + *foreign
+            + ", which is no part of a picture pyramid: not replaced, even with --force; move it away first");
+    }
+    if (const std::optional<std::string> locked = contents.UnremovableFolder(dir)) {
+        throw WriteFailed("cannot replace " + dir + ": "
+            + (*locked == "." ? std::string("its") : "its folder " + *locked) + " is write-protected");
+    }
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+// Removes the temporary folders of earlier runs in parent that ended without
+// cleaning up (killed by SIGKILL): ours by name and owner, their process gone,
+// holding nothing but a pyramid's entries.
+void RemoveLeftFolders(const std::string& parent)
+{
+    std::error_code error;
+    const PyramidContents contents = ContentsOfAPyramid();
+    for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(TemporaryPrefix)) {
+            continue;
+        }
+        const std::string rest = name.substr(std::strlen(TemporaryPrefix));
+        const std::size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || rest.size() - dot != 7
+            || rest.find_first_not_of("0123456789") != dot) {
+            continue;
+        }
+        const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+        struct stat status { };
+        if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH
+            || ::lstat(it->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
+            || contents.ForeignEntry(it->path().string())) {
+            continue;
+        }
+        contents.Remove(it->path().string());
+    }
+}
 
 } // namespace
 
@@ -121,11 +181,13 @@ PyramidFolder::PyramidFolder(const std::string& dir, bool force) : dir_(dir), fo
         if (!force) {
             throw BadInput(dir_ + " exists: choose a new folder, or --force to replace an earlier pyramid");
         }
-        if (!S_ISDIR(existing.st_mode) || !IsEmptyOrPyramid(dir_)) {
+        if (!S_ISDIR(existing.st_mode)) {
             throw BadInput(dir_ + " exists and is no picture pyramid: not replaced, even with --force");
         }
+        CheckReplaceable(dir_);
     }
-    const std::string pattern = parent + "/." + base + ".XXXXXX";
+    RemoveLeftFolders(parent);
+    const std::string pattern = parent + "/" + TemporaryPrefix + std::to_string(::getpid()) + ".XXXXXX";
     if (pattern.size() >= sizeof pendingFolder) {
         throw WriteFailed("cannot create a folder beside " + dir_ + ": " + Reason(ENAMETOOLONG));
     }
@@ -139,7 +201,7 @@ PyramidFolder::PyramidFolder(const std::string& dir, bool force) : dir_(dir), fo
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(temporary_.c_str(), 0777 & ~mask);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < HandledCount; ++i) {
         struct sigaction action { };
         action.sa_handler = RemoveFolderAndEnd;
         sigemptyset(&action.sa_mask);
@@ -154,7 +216,7 @@ PyramidFolder::~PyramidFolder()
         std::error_code ignored;
         fs::remove_all(temporary_, ignored);
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < HandledCount; ++i) {
         ::sigaction(HandledSignals[i], &previousActions[i], nullptr);
     }
 }
@@ -176,13 +238,18 @@ void PyramidFolder::Commit()
         return;
     }
     int error = errno;
-    if (error == EEXIST && force_ && IsEmptyOrPyramid(dir_)) {
+    if ((error == EEXIST || error == ENOTEMPTY) && force_) {
+        // Checked again: the folder may have changed while the pyramid was made.
+        CheckReplaceable(dir_);
         // Swap in one step, so dir always holds a whole pyramid; then the old one goes.
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, dir_.c_str(), RENAME_EXCHANGE) == 0) {
             committed_ = true;
             hasPendingFolder = 0;
-            std::error_code ignored;
-            fs::remove_all(temporary_, ignored);
+            if (!ContentsOfAPyramid().Remove(temporary_)) {
+                // Only what someone put into the old pyramid in the moment since the check.
+                std::fprintf(stderr, "varnik-render: note: the earlier pyramid's folder kept what was added to it: %s\n",
+                    temporary_.c_str());
+            }
             return;
         }
         error = errno;

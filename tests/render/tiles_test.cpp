@@ -7,12 +7,15 @@
 #include <QXmlStreamReader>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +116,8 @@ struct PyramidCase {
     int levels; // 1 + ceil(log2(longer side)), worked out by hand
 };
 
-class TilesTest : public ::testing::TestWithParam<PyramidCase> {
+// Each test in a folder of its own, removed afterwards.
+class TilesFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -127,6 +131,8 @@ protected:
 
     fs::path dir_;
 };
+
+class TilesTest : public TilesFolder, public ::testing::WithParamInterface<PyramidCase> { };
 
 // The full-size level holds exactly the pixels of the renderer's PNG, and every
 // level below is the one above halved; the descriptor and the page's values say
@@ -239,36 +245,179 @@ TEST_F(TilesTest, ReplacesOnlyAnEarlierPyramid)
     EXPECT_EQ(entries, (std::vector<std::string>{"photos", "spiral"})) << "a temporary folder was left";
 }
 
-// Ctrl+C (or SIGTERM) while a large pyramid is being written: neither the folder
-// nor its temporary one is left.
+// Every file and folder below root with its contents (folders as "/"), so a test
+// can see that nothing was changed, added or removed.
+std::map<std::string, std::string> Tree(const fs::path& root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        tree[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+            : entry.is_directory()      ? "/"
+                                        : ReadFile(entry.path());
+    }
+    return tree;
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ForeignCase {
+    const char* name;
+    bool earlierPyramid;                       // the folder holds a pyramid to begin with
+    std::vector<std::string> files;            // then these files, relative to it
+    std::vector<std::string> links;            // and these links to a file outside
+    const char* named;                         // the entry the refusal names
+};
+
+class TilesForce : public TilesFolder, public ::testing::WithParamInterface<ForeignCase> { };
+
+// --force replaces an earlier pyramid only when the folder holds nothing that a
+// pyramid does not write; otherwise it refuses in one line naming the first such
+// entry, and every file stays as it was.
+TEST_P(TilesForce, NeverDeletesWhatAPyramidDidNotWrite)
+{
+    const ForeignCase& c = GetParam();
+    const fs::path target = dir_ / "p";
+    if (c.earlierPyramid) {
+        ASSERT_EQ(RunRenderer({"--size", "600x600", "--tiles", target.string(), "--quiet"}).status, 0);
+    }
+    for (const std::string& file : c.files) {
+        fs::create_directories((target / file).parent_path());
+        std::ofstream(target / file) << (file.ends_with(".dzi") ? "" : "mine");
+    }
+    std::ofstream(dir_ / "outside.txt") << "outside";
+    for (const std::string& link : c.links) {
+        fs::remove(target / link);
+        fs::create_symlink(dir_ / "outside.txt", target / link);
+    }
+    const auto before = Tree(dir_);
+    const RunResult run = RunRenderer({"--size", "300x300", "--tiles", target.string(), "--force"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(std::string("p holds ") + c.named + ", which is no part of a picture pyramid"),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(Tree(dir_), before) << "a file was changed, added or removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TilesForce,
+    ::testing::ValuesIn(std::vector<ForeignCase>{
+        {"NoteBesideAPyramid", true, {"notes.txt"}, {}, "notes.txt"},
+        {"FolderBesideAPyramid", true, {"mine/notes.txt"}, {}, "mine"},
+        {"FileAmongTheTiles", true, {"pyramid_files/4/readme.txt"}, {}, "pyramid_files/4/readme.txt"},
+        {"LevelWithATextName", true, {"pyramid_files/extra/0_0.png"}, {}, "pyramid_files/extra"},
+        {"LinkInPlaceOfThePage", true, {}, {"index.html"}, "index.html"},
+        {"SourcesBesideAnEmptyDescriptor", false, {"pyramid.dzi", "src/main.c"}, {}, "src"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// As a normal user, an earlier pyramid with a write-protected tile folder cannot
+// be emptied: the renderer says so before drawing, and the old pyramid stays whole.
+TEST_F(TilesTest, ForceOverAWriteProtectedPyramidKeepsIt)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "switching to the user nobody needs root";
+    }
+    const std::vector<std::string> asNobody{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    fs::permissions(dir_, fs::perms::all);
+    if (RunRenderer({"--version"}, "/dev/null", asNobody).status != 0) {
+        GTEST_SKIP() << "the user nobody cannot run " << VARNIK_RENDER;
+    }
+    const fs::path target = dir_ / "p2";
+    ASSERT_EQ(RunRenderer({"--size", "600x600", "--tiles", target.string(), "--quiet"}, "/dev/null", asNobody).status, 0);
+    fs::permissions(target / "pyramid_files" / "5", fs::perms::owner_write | fs::perms::group_write
+        | fs::perms::others_write, fs::perm_options::remove);
+    const auto before = Tree(dir_);
+    const RunResult run
+        = RunRenderer({"--size", "300x300", "--tiles", target.string(), "--force"}, "/dev/null", asNobody);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("cannot replace " + target.string() + ": its folder pyramid_files/5 is write-protected"),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Tree(dir_), before) << "the earlier pyramid changed, or something was left";
+}
+
+// The temporary folder's name does not grow with the pyramid's, so every name
+// the file system takes works, up to its 255 bytes.
+TEST_F(TilesTest, TakesTheLongestNames)
+{
+    for (const std::size_t length : {250u, 255u}) {
+        const std::string name(length, 'n');
+        const RunResult run = RunRenderer({"--size", "300x300", "--tiles", (dir_ / name).string()});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / name / "pyramid.dzi")) << length;
+    }
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{std::string(250, 'n'), std::string(255, 'n')}));
+}
+
+// Starts a 20000-pixel pyramid in dir / "spiral" and waits until its tiles are being written.
+pid_t StartLargePyramid(const fs::path& dir)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDERR_FILENO);
+        const rlimit noCore{0, 0}; // SIGQUIT would dump one
+        setrlimit(RLIMIT_CORE, &noCore);
+        const std::string output = (dir / "spiral").string();
+        execl(VARNIK_RENDER, VARNIK_RENDER, "--size", "20000x20000", "--length", "20000", "--threads", "2", "--tiles",
+            output.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once a tile of the second row is there, the pyramid is being written.
+    bool writing = false;
+    for (int i = 0; i < 1000 && !writing; ++i) {
+        usleep(10'000);
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            std::error_code missing;
+            writing = writing || fs::exists(entry.path() / "pyramid_files" / "15" / "0_1.png", missing);
+        }
+    }
+    EXPECT_TRUE(writing) << "no tiles appeared";
+    return pid;
+}
+
+// Any signal that ends the program while a large pyramid is being written:
+// neither the folder nor its temporary one is left.
 TEST_F(TilesTest, InterruptedLeavesNothingBehind)
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, STDERR_FILENO);
-            const std::string output = (dir_ / "spiral").string();
-            execl(VARNIK_RENDER, VARNIK_RENDER, "--size", "20000x20000", "--length", "20000", "--threads", "2",
-                "--tiles", output.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Once a tile of the second row is there, the pyramid is being written.
-        bool writing = false;
-        for (int i = 0; i < 1000 && !writing; ++i) {
-            usleep(10'000);
-            for (const auto& entry : fs::directory_iterator(dir_)) {
-                std::error_code missing;
-                writing = writing || fs::exists(entry.path() / "pyramid_files" / "15" / "0_1.png", missing);
-            }
-        }
-        EXPECT_TRUE(writing) << "no tiles appeared";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU}) {
+        const pid_t pid = StartLargePyramid(dir_);
         kill(pid, signal);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-        EXPECT_TRUE(fs::is_empty(dir_)) << "a folder was left behind";
+        EXPECT_TRUE(fs::is_empty(dir_)) << "a folder was left behind after signal " << signal;
     }
+}
+
+// SIGKILL leaves the temporary folder, which no process can help; the next
+// pyramid made beside it recognises it as a killed run's and removes it, and
+// leaves alone a hidden folder of the user's and one of a run still going.
+TEST_F(TilesTest, NextRunRemovesWhatAKilledOneLeft)
+{
+    const pid_t pid = StartLargePyramid(dir_);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const std::vector<std::string> left = Names(dir_);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left[0].starts_with(".")) << left[0];
+    const std::string running = ".varnik-pyramid." + std::to_string(getpid()) + ".abcdef";
+    fs::create_directories(dir_ / running / "pyramid_files");
+    fs::create_directories(dir_ / ".varnik-pyramid.999999999.abcdef" / "mine");
+
+    ASSERT_EQ(RunRenderer({"--size", "300x300", "--tiles", (dir_ / "small").string()}).status, 0);
+    std::vector<std::string> kept{".varnik-pyramid.999999999.abcdef", running, "small"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(dir_), kept);
 }
 
 } // namespace
