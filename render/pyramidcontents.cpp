@@ -21,8 +21,9 @@ enum class Place { Top, Levels, Tiles, Viewer };
 
 bool AllDigits(const std::string& text, std::size_t from, std::size_t to)
 {
-    return to > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from),
-                            text.begin() + static_cast<std::ptrdiff_t>(to), [](char c) { return c >= '0' && c <= '9'; });
+    return to > from
+        && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(to),
+            [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsTileName(const std::string& name) // <column>_<row>.png

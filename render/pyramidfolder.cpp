@@ -247,7 +247,8 @@ void PyramidFolder::Commit()
             hasPendingFolder = 0;
             if (!ContentsOfAPyramid().Remove(temporary_)) {
                 // Only what someone put into the old pyramid in the moment since the check.
-                std::fprintf(stderr, "varnik-render: note: the earlier pyramid's folder kept what was added to it: %s\n",
+                std::fprintf(stderr,
+                    "varnik-render: note: the earlier pyramid's folder kept what was added to it: %s\n",
                     temporary_.c_str());
             }
             return;

@@ -211,8 +211,7 @@ void WriteTilePyramid(
     BandStates states(picture, threads);
     const int bands = picture.Bands();
     RunBands<TBitmap>(
-        bands, threads,
-        [&](int band) { return states.Draw(band, [](TBitmap& pixels) { return std::move(pixels); }); },
+        bands, threads, [&](int band) { return states.Draw(band, [](TBitmap& pixels) { return std::move(pixels); }); },
         [&](int band, TBitmap& pixels) {
             for (int y = 0; y < pixels.Height(); ++y) {
                 builder.AddRow(pixels.ScanLine(y));

@@ -271,10 +271,10 @@ std::vector<std::string> Names(const fs::path& folder)
 
 struct ForeignCase {
     const char* name;
-    bool earlierPyramid;                       // the folder holds a pyramid to begin with
-    std::vector<std::string> files;            // then these files, relative to it
-    std::vector<std::string> links;            // and these links to a file outside
-    const char* named;                         // the entry the refusal names
+    bool earlierPyramid;            // the folder holds a pyramid to begin with
+    std::vector<std::string> files; // then these files, relative to it
+    std::vector<std::string> links; // and these links to a file outside
+    const char* named;              // the entry the refusal names
 };
 
 class TilesForce : public TilesFolder, public ::testing::WithParamInterface<ForeignCase> { };
@@ -332,9 +332,10 @@ TEST_F(TilesTest, ForceOverAWriteProtectedPyramidKeepsIt)
         GTEST_SKIP() << "the user nobody cannot run " << VARNIK_RENDER;
     }
     const fs::path target = dir_ / "p2";
-    ASSERT_EQ(RunRenderer({"--size", "600x600", "--tiles", target.string(), "--quiet"}, "/dev/null", asNobody).status, 0);
-    fs::permissions(target / "pyramid_files" / "5", fs::perms::owner_write | fs::perms::group_write
-        | fs::perms::others_write, fs::perm_options::remove);
+    ASSERT_EQ(
+        RunRenderer({"--size", "600x600", "--tiles", target.string(), "--quiet"}, "/dev/null", asNobody).status, 0);
+    fs::permissions(target / "pyramid_files" / "5",
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
     const auto before = Tree(dir_);
     const RunResult run
         = RunRenderer({"--size", "300x300", "--tiles", target.string(), "--force"}, "/dev/null", asNobody);
