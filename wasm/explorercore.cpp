@@ -15,6 +15,7 @@
 #include "marking.h"
 #include "numbertext.h"
 #include "polynomial.h"
+#include "primality.h"
 #include "squareview.h"
 
 #define EXPORT(name) __attribute__((export_name(#name)))
@@ -204,6 +205,17 @@ EXPORT(DescribeMarked) const char* DescribeMarked()
     const MarkedCount counted = CountViewMarked(view, *marking);
     return Returned(GermanNumber(counted.primes) + " von " + GermanNumber(counted.count)
         + " markierten Zahlen im Bild sind prim\n" + DescribeExpectedPrimes(*marking, counted.numbers, view.Start));
+}
+
+// For the benchmark (bench/explorer_page_bench.js): how many of the count numbers
+// from first on are prime, each tested alone, as varnik-bench's BM_IsPrime64 does.
+EXPORT(CountPrimesAlone) std::int32_t CountPrimesAlone(std::uint64_t first, std::int32_t count)
+{
+    std::int32_t primes = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        primes += IsPrime64(first + static_cast<std::uint64_t>(i)) ? 1 : 0;
+    }
+    return primes;
 }
 
 } // extern "C"

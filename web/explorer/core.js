@@ -103,6 +103,7 @@ async function VarnikCore(module) {
         MarkedAt(x, y) { return Call("MarkedAt", x, y) !== 0; },
         DescribeMarkedAt(x, y) { return Text(Call("DescribeMarkedAt", x, y)); },
         DescribeMarked() { return Text(Call("DescribeMarked")); },
+        CountPrimesAlone(first, count) { return Call("CountPrimesAlone", first, count); },
     };
 }
 

@@ -23,7 +23,7 @@ class VarnikExplorer {
         this.wheel = 0;
         this.addressTimer = 0;
         this.markedTimer = 0;
-        this.lastDragMilliseconds = 0;
+        this.lastDrag = null; // { handler, sinceEvent } in ms, for bench/explorer_page_bench.js
         this.place = VarnikReadAddress(location.hash);
         document.body.classList.toggle("bild", this.place.bild);
         this.GoToAddress(this.place);
@@ -240,7 +240,8 @@ class VarnikExplorer {
                 rest.x -= dx;
                 rest.y -= dy;
                 this.MoveBy(dx, dy);
-                this.lastDragMilliseconds = performance.now() - began;
+                const now = performance.now();
+                this.lastDrag = { handler: now - began, sinceEvent: now - event.timeStamp };
                 return;
             }
             this.ShowReadout();

@@ -1,7 +1,9 @@
 // Puts the core's pictures on the canvas: a whole new picture in strips drawn by
 // workers on every core, each with an instance of its own; a move of the same
-// picture by moving the canvas's pixels and drawing only the strips it uncovers,
-// on the page's own instance at once. Either way the pixels are the core's.
+// picture by moving the pixels that stay in sight and drawing only the strips it
+// uncovers, on the page's own instance at once. Either way the pixels are the
+// core's. The picture is kept in an ImageData of the page's own and put on the
+// canvas whole: a canvas copying its own pixels takes tens of milliseconds.
 "use strict";
 
 // A worker: an instance of the core that draws strips of the views it is sent.
@@ -40,6 +42,7 @@ class VarnikPainter {
         this.job = 0;
         this.pending = 0;
         this.jobView = null;
+        this.image = null; // the picture, RGBA
         this.waiters = [];
         const source = [VarnikCore, VarnikApplyMarking, VarnikStripWorker].map(String).join("\n")
             + "\nVarnikStripWorker();\n";
@@ -59,9 +62,11 @@ class VarnikPainter {
     // are to apply (as the address names it).
     DrawWhole(marking) {
         const view = this.core.View();
-        if (this.canvas.width !== view.Width || this.canvas.height !== view.Height) {
+        if (!this.image || this.image.width !== view.Width || this.image.height !== view.Height) {
             this.canvas.width = view.Width;
             this.canvas.height = view.Height;
+            this.image = new ImageData(view.Width, view.Height);
+            this.image.data.fill(255); // white until the strips come
         }
         this.job += 1;
         this.jobView = view;
@@ -91,12 +96,35 @@ class VarnikPainter {
         const dx = Number(now.CenterX - this.jobView.CenterX);
         const dy = Number(now.CenterY - this.jobView.CenterY);
         answer.strips.forEach((strip, i) => {
-            const image = new ImageData(answer.pixels[i], strip.width, strip.height);
-            this.context.putImageData(image, strip.left - dx, strip.top - dy);
+            const left = strip.left - dx;
+            const top = strip.top - dy;
+            this.Place(answer.pixels[i], left, top, strip.width, strip.height);
+            const x = Math.max(0, left);
+            const y = Math.max(0, top);
+            const width = Math.min(this.image.width, left + strip.width) - x;
+            const height = Math.min(this.image.height, top + strip.height) - y;
+            if (width > 0 && height > 0) {
+                this.context.putImageData(this.image, 0, 0, x, y, width, height);
+            }
         });
         this.pending -= answer.strips.length;
         if (this.pending === 0) {
             this.waiters.splice(0).forEach((resolve) => resolve());
+        }
+    }
+
+    // Copies RGBA pixels of a rectangle into the picture at (left, top), clipped.
+    Place(pixels, left, top, width, height) {
+        const W = this.image.width;
+        const H = this.image.height;
+        const x0 = Math.max(0, -left);
+        const x1 = Math.min(width, W - left);
+        if (x1 <= x0) {
+            return;
+        }
+        const data = this.image.data;
+        for (let y = Math.max(0, -top); y < Math.min(height, H - top); ++y) {
+            data.set(pixels.subarray(4 * (y * width + x0), 4 * (y * width + x1)), 4 * ((top + y) * W + left + x0));
         }
     }
 
@@ -110,18 +138,31 @@ class VarnikPainter {
         const h = view.Height;
         if (Math.abs(dx) >= w || Math.abs(dy) >= h) {
             this.Strip(0, 0, w, h);
-            return;
+        } else {
+            const data = this.image.data;
+            const kept = 4 * (w - Math.abs(dx));
+            const MoveRow = (y) => {
+                const from = 4 * ((y + dy) * w + Math.max(0, dx));
+                data.copyWithin(4 * (y * w + Math.max(0, -dx)), from, from + kept);
+            };
+            if (dy >= 0) {
+                for (let y = 0; y < h - dy; ++y) {
+                    MoveRow(y);
+                }
+            } else {
+                for (let y = h - 1; y >= -dy; --y) {
+                    MoveRow(y);
+                }
+            }
+            this.Strip(0, dy >= 0 ? h - dy : 0, w, Math.abs(dy));
+            this.Strip(dx >= 0 ? w - dx : 0, Math.max(0, -dy), Math.abs(dx), h - Math.abs(dy));
         }
-        this.context.globalCompositeOperation = "copy";
-        this.context.drawImage(this.canvas, -dx, -dy);
-        this.context.globalCompositeOperation = "source-over";
-        this.Strip(0, dy >= 0 ? h - dy : 0, w, Math.abs(dy));
-        this.Strip(dx >= 0 ? w - dx : 0, Math.max(0, -dy), Math.abs(dx), h - Math.abs(dy));
+        this.context.putImageData(this.image, 0, 0);
     }
 
     Strip(left, top, width, height) {
         if (width > 0 && height > 0) {
-            this.context.putImageData(new ImageData(this.core.DrawPart(left, top, width, height), width, height), left, top);
+            this.Place(this.core.DrawPart(left, top, width, height), left, top, width, height);
         }
     }
 
