@@ -58,6 +58,9 @@ class VarnikExplorer {
             try {
                 VarnikApplyMarking(this.core, place.marking);
                 this.marking = place.marking;
+                if (place.marking.polynom !== undefined) {
+                    document.getElementById("polynomial-field").value = place.marking.polynom;
+                }
             } catch {
                 this.core.ClearMarking();
             }
