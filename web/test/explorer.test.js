@@ -1,9 +1,9 @@
 // The explorer page in a real browser: Debian's Chromium, headless, driven by
 // puppeteer-core, opens explorer/index.html from its folder (file://) and from
-// a static server. Every picture is compared pixel for pixel with varnik-render's
+// a static server; Debian's Firefox ESR opens it from its folder. Every picture is compared pixel for pixel with varnik-render's
 // for the same place; numbers at grid points come from squaregrid.js, worked out
 // apart from the core.
-// Usage: node explorer.test.js VARNIK_RENDER EXPLORER_DIR WORK_DIR [CHROMIUM]
+// Usage: node explorer.test.js VARNIK_RENDER EXPLORER_DIR WORK_DIR [CHROMIUM [FIREFOX]]
 "use strict";
 const assert = require("node:assert");
 const { execFileSync } = require("node:child_process");
@@ -14,7 +14,7 @@ const { PNG } = require("pngjs");
 const puppeteer = require("puppeteer-core");
 const grid = require("../squaregrid.js");
 
-const [renderer, explorer, work, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
+const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 // Odd sides: the centre pixel is (Width div 2, Height div 2), an easy place to be off by one.
 const Width = 641;
 const Height = 479;
@@ -246,6 +246,33 @@ async function FromServer(browser) {
     }
 }
 
+// The same page in Firefox from file://: a place with a marking, and after a drag.
+async function InFirefox() {
+    const browser = await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true });
+    try {
+        const tab = await browser.newPage();
+        const errors = [];
+        tab.on("pageerror", (error) => errors.push(error.message));
+        await tab.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
+        await tab.goto(page + places[1].hash, { waitUntil: "load" });
+        await tab.waitForFunction(() => window.varnikExplorer !== undefined, { timeout: 20000 });
+        AssertSamePicture(await Canvas(tab), Rendered(places[1].name, places[1].args), "Firefox");
+        await tab.mouse.move(450, 350);
+        await tab.mouse.down();
+        await tab.mouse.move(450 + 6 * 4, 350 + 6 * 2, { steps: 4 });
+        await tab.mouse.up();
+        await AddressWritten();
+        // Four grid steps right and two down from 41's grid point (0, 0): (-4, 2).
+        const to = 40n + grid.SquareNumberAt(-4n, 2n);
+        assert.strictEqual(await AddressNumber(tab), to);
+        AssertSamePicture(await Canvas(tab), Rendered("firefox-drag", ["--center", String(to), "--start", "41",
+            "--spacing", "3", "--mark", "k^2+k+41"]), "FirefoxDrag");
+        assert.deepStrictEqual(errors, []);
+    } finally {
+        await browser.close();
+    }
+}
+
 async function Main() {
     fs.rmSync(work, { recursive: true, force: true });
     fs.mkdirSync(work, { recursive: true });
@@ -283,6 +310,8 @@ async function Main() {
     } finally {
         await browser.close();
     }
+    await InFirefox();
+    console.log("ok: Firefox");
 }
 
 Main().catch((error) => {
