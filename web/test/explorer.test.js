@@ -81,7 +81,7 @@ const places = [
         args: ["--center", "1000000000039", "--spacing", "4"] },
     { name: "NearTenToTheEighteen", hash: "#zahl=999999999999999877&start=1&abstand=2",
         args: ["--center", "999999999999999877", "--spacing", "2"] },
-    { name: "RingCorner", hash: `#zahl=${Corner}&start=1&abstand=5`, args: ["--center", String(Corner), "--spacing", "5"] },
+    { name: "RingCornerPictureAlone", hash: `#zahl=${Corner}&start=1&abstand=5&bild`, args: ["--center", String(Corner), "--spacing", "5"] },
     { name: "LineMarkingFarOut", hash: "#zahl=123456789012345678&start=7&abstand=3&linie=123456789012345660,steigend",
         args: ["--center", "123456789012345678", "--start", "7", "--spacing", "3",
             "--mark-line", "123456789012345660,rising"] },
@@ -91,6 +91,8 @@ async function Places(tab) {
     for (const place of places) {
         await Open(tab, place.hash);
         AssertSamePicture(await Canvas(tab), Rendered(place.name, place.args), place.name);
+        const controls = await tab.$eval("#panel", (panel) => getComputedStyle(panel).display !== "none");
+        assert.strictEqual(controls, !place.hash.endsWith("&bild"), `${place.name}: the controls`);
     }
 }
 
@@ -133,7 +135,7 @@ async function MarkedCount(tab) {
 }
 
 // A drag by whole grid steps, in uneven moves, beside the controls: the renderer's picture at the
-// moved centre, and the address names it.
+// moved centre, the address names it, and Bild speichern saves it.
 async function Drag(tab) {
     const A = 3;
     const from = { x: 1000n, y: -2000n };
@@ -149,10 +151,21 @@ async function Drag(tab) {
     const to = grid.SquareNumberAt(from.x - BigInt(right), from.y + BigInt(down));
     await AddressWritten();
     assert.strictEqual(await AddressNumber(tab), to);
-    AssertSamePicture(await Canvas(tab), Rendered("drag", ["--center", String(to), "--spacing", String(A)]), "Drag");
+    const rendered = Rendered("drag", ["--center", String(to), "--spacing", String(A)]);
+    AssertSamePicture(await Canvas(tab), rendered, "Drag");
+    // Bild speichern: the same pixels as a PNG file named after the centre.
+    const downloads = path.join(work, "downloads");
+    const session = await tab.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await tab.click("#save");
+    const saved = path.join(downloads, `varnik-spirale-${to}.png`);
+    for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) {
+        await Pause(100);
+    }
+    AssertSamePicture(PNG.sync.read(fs.readFileSync(saved)).data, rendered, "Saved");
 }
 
-// A notch of the wheel: one spacing more, the same number under the pointer.
+// A notch of the wheel: one spacing more, the same number under the pointer; then the keys.
 async function Wheel(tab) {
     await Open(tab, "#zahl=1000000000039&start=1&abstand=4");
     await Canvas(tab);
@@ -165,6 +178,14 @@ async function Wheel(tab) {
     await tab.mouse.move(423, 402);
     await tab.mouse.move(423, 401);
     assert.strictEqual(await Readout(tab), before);
+    // The keys: − a smaller spacing, Pos1 the spiral's centre, → ten grid steps right.
+    const keys = [["-", /^#zahl=[0-9]+&start=1&abstand=4$/], ["Home", /^#zahl=1&start=1&abstand=4$/],
+        ["ArrowRight", new RegExp(`^#zahl=${grid.SquareNumberAt(10n, 0n)}&start=1&abstand=4$`)]];
+    for (const [key, address] of keys) {
+        await tab.keyboard.press(key);
+        await AddressWritten();
+        assert.match(await Hash(tab), address, key);
+    }
 }
 
 // Gehe zu with the window's German refusals, then a good text in digit groups.
