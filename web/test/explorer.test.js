@@ -188,6 +188,28 @@ async function Wheel(tab) {
     }
 }
 
+// Two fingers spreading: one spacing more, the number between them staying there.
+async function Pinch(tab) {
+    await Open(tab, "#zahl=1000000000039&start=1&abstand=4");
+    await Canvas(tab);
+    const middle = { x: 420, y: 330 };
+    const NumberAtMiddle = () => tab.evaluate((x, y) => String(window.varnikExplorer.core.NumberAt(x, y).number),
+        middle.x, middle.y);
+    const before = await NumberAtMiddle();
+    const session = await tab.createCDPSession();
+    const Touch = (type, spread) => session.send("Input.dispatchTouchEvent", { type,
+        touchPoints: type === "touchEnd" ? [] : [{ x: middle.x - spread, y: middle.y, id: 1 },
+            { x: middle.x + spread, y: middle.y, id: 2 }] });
+    await Touch("touchStart", 40);
+    for (const spread of [45, 50, 55]) { // 1.375 times as far apart: one step of 1.25
+        await Touch("touchMove", spread);
+    }
+    await Touch("touchEnd", 0);
+    await AddressWritten();
+    assert.match(await Hash(tab), /&abstand=5$/);
+    assert.strictEqual(await NumberAtMiddle(), before);
+}
+
 // Gehe zu with the window's German refusals, then a good text in digit groups.
 async function GoTo(tab) {
     await Open(tab, "#zahl=50&start=41&abstand=2");
@@ -321,7 +343,7 @@ async function Main() {
         Watch(tab);
         await tab.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
         const steps = [["places", () => Places(tab)], ["marked count", () => MarkedCount(tab)],
-            ["drag", () => Drag(tab)], ["wheel", () => Wheel(tab)], ["Gehe zu", () => GoTo(tab)],
+            ["drag", () => Drag(tab)], ["wheel", () => Wheel(tab)], ["pinch", () => Pinch(tab)], ["Gehe zu", () => GoTo(tab)],
             ["shared address", () => SharedAddress(browser, tab, Watch)], ["static server", () => FromServer(browser)]];
         for (const [name, step] of steps) {
             await step();
