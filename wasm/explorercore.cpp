@@ -203,8 +203,10 @@ EXPORT(DescribeMarked) const char* DescribeMarked()
         return Returned("");
     }
     const MarkedCount counted = CountViewMarked(view, *marking);
-    return Returned(GermanNumber(counted.primes) + " von " + GermanNumber(counted.count)
-        + " markierten Zahlen im Bild sind prim\n" + DescribeExpectedPrimes(*marking, counted.numbers, view.Start));
+    const std::string line = GermanNumber(counted.primes) + " von " + GermanNumber(counted.count)
+        + " markierten Zahlen im Bild sind prim";
+    // Nothing marked in sight (a line may even lie before the start): nothing to expect.
+    return Returned(counted.count == 0 ? line : line + "\n" + DescribeExpectedPrimes(*marking, counted.numbers, view.Start));
 }
 
 // For the benchmark (bench/explorer_page_bench.js): how many of the count numbers
