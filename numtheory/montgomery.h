@@ -8,6 +8,31 @@
 
 namespace varnik {
 
+// The 128-bit product of two 64-bit numbers as its two halves. WebAssembly has
+// no such product: there a UInt128 product is a call into the compiler's
+// runtime, and four 32 x 32 -> 64-bit products are several times faster.
+struct WideProduct {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+inline WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b)
+{
+#if defined(__wasm__)
+    const std::uint64_t aLow = a & 0xFFFFFFFFu;
+    const std::uint64_t aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFu;
+    const std::uint64_t bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu); // below 3 * 2^32
+    return {(middle << 32) | (lowLow & 0xFFFFFFFFu), aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32)};
+#else
+    const UInt128 product = static_cast<UInt128>(a) * b;
+    return {static_cast<std::uint64_t>(product), static_cast<std::uint64_t>(product >> 64)};
+#endif
+}
+
 // Residues modulo an odd n > 1 kept as x * 2^64 mod n. Every operation is O(1):
 // a multiplication costs two 64 x 64 -> 128-bit products and no division.
 class Montgomery {
@@ -22,17 +47,26 @@ public:
         }
         inverse_ = inverse;
         one_ = (0 - n) % n; // 2^64 mod n
+#if defined(__wasm__)
+        // 2^128 mod n by doubling 2^64 mod n 64 times: no 128-bit division, a
+        // call into the runtime on WebAssembly.
+        rSquared_ = one_;
+        for (int i = 0; i < 64; ++i) {
+            rSquared_ = Add(rSquared_, rSquared_);
+        }
+#else
         rSquared_ = static_cast<std::uint64_t>(static_cast<UInt128>(one_) * one_ % n);
+#endif
     }
 
     std::uint64_t Modulus() const { return n_; }
     std::uint64_t One() const { return one_; }
     // x (any 64-bit value) into Montgomery form, and back.
     std::uint64_t From(std::uint64_t x) const { return Multiply(x % n_, rSquared_); }
-    std::uint64_t To(std::uint64_t x) const { return Reduce(x); }
+    std::uint64_t To(std::uint64_t x) const { return Reduce({x, 0}); }
 
     // a * b, both in Montgomery form and below n.
-    std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) const { return Reduce(static_cast<UInt128>(a) * b); }
+    std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) const { return Reduce(MultiplyWide(a, b)); }
     std::uint64_t Add(std::uint64_t a, std::uint64_t b) const
     {
         const std::uint64_t sum = a + b;
@@ -55,13 +89,11 @@ private:
     // t * 2^-64 mod n for t < n * 2^64. Subtracting m * n with m = t * n^-1 mod 2^64
     // clears the low word exactly, so only the high words need subtracting; this
     // form never overflows, even for n above 2^63.
-    std::uint64_t Reduce(UInt128 t) const
+    std::uint64_t Reduce(WideProduct t) const
     {
-        const auto low = static_cast<std::uint64_t>(t);
-        const auto high = static_cast<std::uint64_t>(t >> 64);
-        const std::uint64_t m = low * inverse_;
-        const auto mnHigh = static_cast<std::uint64_t>((static_cast<UInt128>(m) * n_) >> 64);
-        return high >= mnHigh ? high - mnHigh : high - mnHigh + n_;
+        const std::uint64_t m = t.low * inverse_;
+        const std::uint64_t mnHigh = MultiplyWide(m, n_).high;
+        return t.high >= mnHigh ? t.high - mnHigh : t.high - mnHigh + n_;
     }
 
     std::uint64_t n_;

@@ -13,7 +13,10 @@ packages=(
     desktop-file-utils appstream       # validating the desktop entry and the AppStream metainfo
     zlib1g-dev pngcheck librsvg2-bin   # the renderer's PNG writer; checking its PNG files and rasterising its SVG
     chromium                           # the browser the viewer's test drives
+    firefox-esr                        # the second browser the explorer page's test opens it in
     libdeflate-dev pkg-config          # the renderer's fast compressor, found through pkg-config
+    clang lld wasi-libc                # the explorer page's core for WebAssembly: compiler, linker, C library
+    libc++-dev-wasm32 libclang-rt-dev-wasm32 # and its C++ library and the compiler's runtime
 )
 # Node.js and npm: the viewer's libraries and its test. Debian's, unless a node
 # with npm is installed already (another build of Node.js would conflict).

@@ -7,8 +7,10 @@
 
 namespace varnik {
 
-// The angles are computed with a 64-bit significand, as the picture is defined;
-// on x86-64 with GCC or Clang that is long double (the x87 extended format).
+// The Archimedean spiral's angles are computed with a 64-bit significand, as the
+// picture is defined; on x86-64 with GCC or Clang that is long double (the x87
+// extended format). Only the Archimedean spiral uses it; the limits below are
+// exact integers, the same on every platform.
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64, "the spiral needs a 64-bit significand");
 
@@ -17,7 +19,7 @@ static_assert(std::numeric_limits<Extended>::digits == 64, "the spiral needs a 6
 inline constexpr std::int64_t MaxReach = std::int64_t{1} << 30;
 
 // Highest number the prime table covers: Round((Laenge / Abstand + 2) * (Laenge / Abstand + 3)),
-// the quotient a floating-point one. Throws std::invalid_argument when Abstand is
+// the quotient an exact fraction and a half rounded to even. Throws std::invalid_argument when Abstand is
 // below 1, Laenge below 0 or the result beyond 32 bits.
 std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
 

@@ -1,6 +1,8 @@
 // The redraw: reading the values, the table size, the centre, and every refusal.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +40,24 @@ INSTANTIATE_TEST_SUITE_P(Values, MaxNumberOf,
         {"ZeroLength", 1, 0, 6},
     }),
     [](const auto& info) { return info.param.name; });
+
+// The table's size in exact integers is the rounding the picture was first
+// defined with, the quotient in x87 extended precision: the two agree across
+// spacings and lengths (checked where long double is that format).
+TEST(MaxNumber, EqualsTheExtendedPrecisionRounding)
+{
+    if constexpr (std::numeric_limits<long double>::digits != 64) {
+        GTEST_SKIP() << "long double is not the x87 extended format here";
+    }
+    for (std::int32_t Abstand = 1; Abstand <= 300; ++Abstand) {
+        for (std::int32_t Laenge = 0; Laenge <= 46000 * Abstand && Laenge >= 0; Laenge += 1 + Laenge / 50) {
+            const long double quotient = static_cast<long double>(Laenge) / Abstand;
+            const long double product = std::nearbyint((quotient + 2) * (quotient + 3));
+            ASSERT_EQ(CalcMaxNumber(Abstand, Laenge), static_cast<std::int32_t>(product))
+                << "Abstand " << Abstand << ", Laenge " << Laenge;
+        }
+    }
+}
 
 struct RefusedCase {
     const char* name;
