@@ -24,7 +24,7 @@ constexpr std::uint64_t SmallPrimeBound = std::uint64_t{1} << 21; // primes belo
 constexpr std::uint64_t RoundNumbers = std::uint64_t{1} << 24;    // numbers whose primes share a round
 constexpr int RoundPieces = 16;
 constexpr std::uint64_t LargestSieveBound = std::uint64_t{1} << 36;
-constexpr std::int64_t LargestWindowK = std::int64_t{1} << 32;
+constexpr std::int64_t LargestWindowK = std::int64_t{1} << 36; // far beyond any memory cap
 constexpr int MostThreads = 64;
 constexpr std::size_t BytesBesideWindow = std::size_t{64} << 20;
 constexpr std::size_t BytesPerThread = std::size_t{4} << 20;
@@ -109,23 +109,25 @@ std::uint64_t Residue(std::int64_t x, std::uint64_t p)
     return static_cast<std::uint64_t>(r < 0 ? r + static_cast<Int128>(p) : r);
 }
 
-// The Jacobi symbol (a / n) for odd n.
+// The Jacobi symbol (a / n) for odd n, by the binary algorithm: shifts and
+// subtractions, no division, so it is far cheaper than the power that finds a root.
 int Jacobi(std::uint64_t a, std::uint64_t n)
 {
     int sign = 1;
     a %= n;
     while (a != 0) {
-        while ((a & 1) == 0) {
-            a >>= 1;
-            if ((n & 7) == 3 || (n & 7) == 5) {
-                sign = -sign;
+        const int twos = std::countr_zero(a);
+        a >>= twos;
+        if ((twos & 1) != 0 && ((n & 7) == 3 || (n & 7) == 5)) {
+            sign = -sign; // (2 / n) = -1
+        }
+        if (a < n) {
+            std::swap(a, n);
+            if ((a & 3) == 3 && (n & 3) == 3) {
+                sign = -sign; // reciprocity
             }
         }
-        std::swap(a, n);
-        if ((a & 3) == 3 && (n & 3) == 3) {
-            sign = -sign;
-        }
-        a %= n;
+        a -= n;
     }
     return n == 1 ? sign : 0;
 }
@@ -213,7 +215,7 @@ int RootsModPrime(const Quadratic& f, std::uint64_t p, std::array<std::uint64_t,
         return 1;
     }
     std::uint64_t root = 0;
-    if (!SquareRootMod(m, p, discriminant, root)) {
+    if (Jacobi(m.To(discriminant), p) != 1 || !SquareRootMod(m, p, discriminant, root)) {
         return 0;
     }
     roots[0] = m.To(m.Multiply(m.Add(negate(b), root), inverse));
@@ -527,6 +529,28 @@ void CheckRange(const Quadratic& f, KRange range)
 }
 
 } // namespace
+
+std::int64_t MostParts(KRange whole)
+{
+    return std::max<std::int64_t>(1, (whole.last - whole.first + 1) / (2 * ExpectedCellTerms));
+}
+
+KRange PartOfRange(KRange whole, std::int64_t part, std::int64_t parts)
+{
+    const Int128 terms = whole.last - whole.first + 1;
+    // The start of part i (0-based): its share of the terms, moved down to a cell border.
+    const auto start = [&](std::int64_t i) {
+        if (i == 0) {
+            return whole.first;
+        }
+        if (i == parts) {
+            return whole.last + 1;
+        }
+        const auto exact = whole.first + static_cast<std::int64_t>(terms * i / parts);
+        return std::max(whole.first, exact / ExpectedCellTerms * ExpectedCellTerms);
+    };
+    return {start(part - 1), start(part) - 1};
+}
 
 bool ValuesBelow2To127(const Quadratic& f, KRange range, Int128& largest)
 {

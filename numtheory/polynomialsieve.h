@@ -22,7 +22,7 @@ struct KRange {
 
 // The most terms one count takes, and the memory it takes by default.
 inline constexpr std::int64_t MaxCountTerms = 10'000'000'000;
-inline constexpr std::size_t DefaultCountMemory = std::size_t{1} << 30;
+inline constexpr std::size_t DefaultCountMemory = std::size_t{900} << 20; // under 1 GB with all beside the window
 
 // The expected count is summed over cells of this many k, the same cells for any
 // range (cell j holds j * ExpectedCellTerms to (j + 1) * ExpectedCellTerms - 1);
@@ -78,6 +78,14 @@ PolynomialPrimeCount CountPrimeValues(const Quadratic& f, KRange range, int thre
 
 // The same count by testing each value (IsPrime128), for the tests.
 PolynomialPrimeCount CountPrimeValuesOneByOne(const Quadratic& f, KRange range);
+
+// The part-th (1 <= part <= parts) of parts nearly equal parts of whole, a pure
+// function of its arguments so that machines that never talk agree on them. Parts meet
+// at cell borders (multiples of ExpectedCellTerms, see above), so that their expected
+// counts add up to the whole's exactly; every part holds at least one term when
+// parts <= MostParts(whole).
+KRange PartOfRange(KRange whole, std::int64_t part, std::int64_t parts);
+std::int64_t MostParts(KRange whole);
 
 // Whether |f(k)| < 2^127 for every k in range, and then its largest value.
 bool ValuesBelow2To127(const Quadratic& f, KRange range, Int128& largest);

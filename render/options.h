@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "deflatepiece.h"
 #include "marking.h"
@@ -41,6 +42,9 @@ struct RenderOptions {
     // How the PNG's image data is compressed.
     Compression compression = Compression::Fast;
     std::string countK; // --count-k A..B: count the primes among the marked values instead of drawing
+    std::string part;   // --part I/N: of the --count-k range
+    bool sumCounts = false;              // --sum-counts: add up the lines of parts
+    std::vector<std::string> countFiles; // its files, "-" for standard input
 };
 
 // The largest side of a picture, in pixels.

@@ -56,20 +56,88 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
     return result;
 }
 
+std::string PrimeCountLine(std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant)
+{
+    const Int128 tenths = (expectedUnits + ExpectedUnitsPerOne / 20) / (ExpectedUnitsPerOne / 10);
+    char line[160];
+    std::snprintf(line, sizeof line, "primes=%llu values=%llu expected=%llu.%u C=", static_cast<unsigned long long>(primes),
+        static_cast<unsigned long long>(values), static_cast<unsigned long long>(tenths / 10),
+        static_cast<unsigned>(tenths % 10));
+    return line + constant;
+}
+
+namespace {
+
+std::string ConstantText(const HardyLittlewood& constant)
+{
+    if (constant.C == 0) {
+        return "0 (" + constant.whyZeroEnglish + ")";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%#.6g", constant.C);
+    return text;
+}
+
+} // namespace
+
 std::string PrimeCountLine(const PrimeCount& count)
 {
-    // E rounded half up to tenths from its exact units.
-    const Int128 tenths = (count.expectedUnits + ExpectedUnitsPerOne / 20) / (ExpectedUnitsPerOne / 10);
-    char line[160];
-    std::snprintf(line, sizeof line, "primes=%llu values=%llu expected=%llu.%u C=",
-        static_cast<unsigned long long>(count.primes), static_cast<unsigned long long>(count.values),
-        static_cast<unsigned long long>(tenths / 10), static_cast<unsigned>(tenths % 10));
-    if (count.constant.C == 0) {
-        return line + std::string("0 (") + count.constant.whyZeroEnglish + ")";
+    return PrimeCountLine(count.primes, count.values, count.expectedUnits, ConstantText(count.constant));
+}
+
+CountPart ParseCountPart(const std::string& text, KRange whole)
+{
+    const std::int64_t most = MostParts(whole);
+    const std::string rule = "part '" + text + "' is not of the form I/N with 1 <= I <= N";
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        throw BadInput(rule + ", e.g. 3/8");
     }
-    char constant[32];
-    std::snprintf(constant, sizeof constant, "%#.6g", count.constant.C);
-    return line + std::string(constant);
+    CountPart part;
+    const auto number = [&](const std::string& digits, std::int64_t& value) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+            throw BadInput(rule + ", e.g. 3/8");
+        }
+    };
+    number(text.substr(0, slash), part.part);
+    number(text.substr(slash + 1), part.parts);
+    if (part.part < 1 || part.part > part.parts) {
+        throw BadInput(rule);
+    }
+    if (part.parts > most) {
+        throw BadInput("count-k " + std::to_string(whole.first) + ".." + std::to_string(whole.last) + " is too short for "
+            + std::to_string(part.parts) + " parts: parts are made of whole cells of "
+            + std::to_string(ExpectedCellTerms) + " k, so it takes at most " + std::to_string(most));
+    }
+    return part;
+}
+
+std::string PartCountLine(const PrimeCount& count, CountPart part, KRange range, const Quadratic& f)
+{
+    const auto units = static_cast<unsigned long long>(count.expectedUnits % ExpectedUnitsPerOne);
+    char exact[64];
+    std::snprintf(exact, sizeof exact, "expected=%llu.%09llu ",
+        static_cast<unsigned long long>(count.expectedUnits / ExpectedUnitsPerOne), units);
+    char line[200];
+    std::snprintf(line, sizeof line, "primes=%llu values=%llu %sC=", static_cast<unsigned long long>(count.primes),
+        static_cast<unsigned long long>(count.values), exact);
+    return line + ConstantText(count.constant) + " part=" + std::to_string(part.part) + "/" + std::to_string(part.parts)
+        + " range=" + std::to_string(range.first) + ".." + std::to_string(range.last) + " mark=" + MarkText(f);
+}
+
+std::string MarkText(const Quadratic& f)
+{
+    std::string text;
+    for (const char c : FormatPolynomial(f)) {
+        if (c != ' ') {
+            text += c;
+        }
+    }
+    for (std::size_t at = text.find("²"); at != std::string::npos; at = text.find("²")) {
+        text.replace(at, std::string("²").size(), "^2");
+    }
+    return text;
 }
 
 } // namespace varnik

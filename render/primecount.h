@@ -3,6 +3,7 @@
 // CountPrimeValues in the number layer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "polynomialsieve.h"
@@ -22,5 +23,26 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
 // "primes=P values=V expected=E C=c": E with one decimal, c with six significant
 // digits; C=0 is followed by the reason in parentheses.
 std::string PrimeCountLine(const PrimeCount& count);
+
+// The same line from its parts: E in units of 1e-9 (rounded half up to tenths) and the
+// text after "C=".
+std::string PrimeCountLine(std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant);
+
+// --part I/N of a --count-k range.
+struct CountPart {
+    std::int64_t part = 1;
+    std::int64_t parts = 1;
+};
+
+// "I/N" with 1 <= I <= N <= MostParts(whole). Throws BadInput naming the value.
+CountPart ParseCountPart(const std::string& text, KRange whole);
+
+// The line of a part: PrimeCountLine with E to all nine decimals of its units, so that
+// the parts add up exactly, then " part=I/N range=A'..B' mark=POLYNOMIAL" (the
+// polynomial in ASCII without spaces, as --mark reads it).
+std::string PartCountLine(const PrimeCount& count, CountPart part, KRange range, const Quadratic& f);
+
+// f as --mark reads it, in ASCII without spaces: "4k^2-2k+41".
+std::string MarkText(const Quadratic& f);
 
 } // namespace varnik

@@ -3,6 +3,7 @@
 // and strong pseudoprimes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -165,6 +166,30 @@ TEST(PolynomialSieve, PublishedCountOfKSquaredPlusOne)
     EXPECT_EQ(count.values, 10'000'000U);
     const double termByTerm = count.constant.C * InverseLogSum({1, 0, 1}, 1, 10'000'000);
     EXPECT_NEAR(count.Expected(), termByTerm, 1e-9 * termByTerm);
+}
+
+// Parts tile the whole without gap or overlap, start at cell borders (but the first),
+// hold at least one term up to MostParts, and differ in size by at most two cells.
+TEST(PolynomialSieve, PartsTileTheRange)
+{
+    for (const KRange whole : {KRange{0, 8191}, KRange{1, 300000}, KRange{123457, 98765432}, KRange{5, 10'000'000'004}}) {
+        for (std::int64_t parts = 1; parts <= std::min<std::int64_t>(MostParts(whole), 40); ++parts) {
+            std::int64_t next = whole.first;
+            std::int64_t smallest = whole.last;
+            std::int64_t largest = 0;
+            for (std::int64_t part = 1; part <= parts; ++part) {
+                const KRange range = PartOfRange(whole, part, parts);
+                ASSERT_EQ(range.first, next) << part << "/" << parts;
+                ASSERT_LE(range.first, range.last) << part << "/" << parts;
+                EXPECT_TRUE(part == 1 || range.first % ExpectedCellTerms == 0);
+                smallest = std::min(smallest, range.last - range.first + 1);
+                largest = std::max(largest, range.last - range.first + 1);
+                next = range.last + 1;
+            }
+            EXPECT_EQ(next, whole.last + 1);
+            EXPECT_LE(largest - smallest, 2 * ExpectedCellTerms);
+        }
+    }
 }
 
 TEST(PolynomialSieve, RefusesValuesPast2To127)
