@@ -14,6 +14,7 @@ packages=(
     zlib1g-dev pngcheck librsvg2-bin   # the renderer's PNG writer; checking its PNG files and rasterising its SVG
     chromium                           # the browser the viewer's test drives
     libdeflate-dev pkg-config          # the renderer's fast compressor, found through pkg-config
+    slurmctld slurmd slurm-client munge # the test of a --count-k job array on a one-node Slurm
 )
 # Node.js and npm: the viewer's libraries and its test. Debian's, unless a node
 # with npm is installed already (another build of Node.js would conflict).
