@@ -441,9 +441,8 @@ public:
             LargestWindowK, std::max<std::int64_t>(1, static_cast<std::int64_t>(windowBytes * 8 / BlockK)) * BlockK);
         windowK_ = std::min(windowK_, (terms + BlockK - 1) / BlockK * BlockK);
 
-        base_ = PrimesUpTo(static_cast<std::uint32_t>(std::min<std::uint64_t>(SquareRoot(bound_) + 1, bound_)));
         std::vector<std::uint64_t> small;
-        PrimesBetween(2, std::min(bound_ + 1, SmallPrimeBound), base_, small);
+        PrimesBetween(2, std::min(bound_ + 1, SmallPrimeBound), SmallPrimes(), small);
         for (const std::uint64_t p : small) {
             std::array<std::uint64_t, 2> roots{};
             const int count = RootsModPrime(f, p, roots);
@@ -531,7 +530,7 @@ private:
                 return;
             }
             std::vector<std::uint64_t> primes;
-            PrimesBetween(from, to, base_, primes);
+            PrimesBetween(from, to, SmallPrimes(), primes);
             // Primes dividing a take the general way; the others go four at a time.
             std::size_t kept = 0;
             for (const std::uint64_t p : primes) {
@@ -621,7 +620,6 @@ private:
     UInt128 boundSquared_ = 0;
     bool everyComposite_ = false; // a prime up to S divides every value
     std::int64_t windowK_ = 0;
-    std::vector<std::uint32_t> base_;
     std::vector<SmallRoot> smallRoots_;
     std::vector<std::vector<LargeRoot>> largeRoots_;
     std::vector<std::uint64_t> bits_; // bit i: start_ + i survives so far

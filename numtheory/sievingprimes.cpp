@@ -27,6 +27,12 @@ std::vector<std::uint32_t> PrimesUpTo(std::uint32_t limit)
     return primes;
 }
 
+const std::vector<std::uint32_t>& SmallPrimes()
+{
+    static const std::vector<std::uint32_t> primes = PrimesUpTo((1U << 18) - 1);
+    return primes;
+}
+
 void PrimesBetween(std::uint64_t low, std::uint64_t high, const std::vector<std::uint32_t>& basePrimes,
     std::vector<std::uint64_t>& primes)
 {

@@ -7,6 +7,11 @@
 
 namespace varnik {
 
+// Every prime below 2^18, in order, made once per process (some 23000, 92 KB): the one
+// list of sieving primes that the prime table, the compact prime bits, the runs and
+// the polynomial sieve cross out with; enough to sieve any range below 2^36.
+const std::vector<std::uint32_t>& SmallPrimes();
+
 // Every prime up to limit (below 2^32), in order: a plain sieve of Eratosthenes over
 // the odd numbers, limit / 2 bytes for a moment. The base of PrimesBetween.
 std::vector<std::uint32_t> PrimesUpTo(std::uint32_t limit);
