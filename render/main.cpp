@@ -17,8 +17,8 @@
 #include "progress.h"
 #include "pyramidfolder.h"
 #include "pyramidpage.h"
-#include "sumcounts.h"
 #include "replacefile.h"
+#include "sumcounts.h"
 #include "svgwriter.h"
 #include "tilepyramid.h"
 

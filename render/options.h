@@ -55,8 +55,9 @@ inline constexpr int MaxPictureSide = 100000;
 // when the next option stands where the value should), a repeated option, a
 // stray argument, neither or both of --output and --tiles, --force without
 // --tiles, a malformed size or marking, a centre or start that is not a whole
-// number from 1 to 10^18, either with --archimedean, or a centre before the
-// start. The values of
+// number from 1 to 10^18, either with --archimedean, a centre before the
+// start, --part without --count-k, or --sum-counts without files or with
+// another option than --quiet. The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 
