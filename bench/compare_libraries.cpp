@@ -1,7 +1,7 @@
 // Our number theory beside FLINT's and primesieve's on the work the views do:
-// whether numbers near 10^18 are prime, the primes of a view's runs, and the
-// factors of the hardest 64-bit numbers; and the sieving primes of a long --count-k. Built and run by compare_libraries.sh,
-// by hand; the program itself needs neither library.
+// whether numbers near 10^18 are prime, the primes of a view's runs, the factors
+// of the hardest 64-bit numbers, and the sieving primes of a long --count-k. Built
+// and run by compare_libraries.sh, by hand; the program itself needs neither library.
 #include <flint/ulong_extras.h>
 #include <primesieve.hpp>
 

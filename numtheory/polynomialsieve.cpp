@@ -18,8 +18,8 @@ namespace varnik {
 
 namespace {
 
-constexpr std::int64_t BlockK = std::int64_t{1} << 21;        // k per block: 256 KiB of bits, in the cache
-constexpr std::int64_t BlocksPerPiece = 8;                    // blocks a thread takes at a time
+constexpr std::int64_t BlockK = std::int64_t{1} << 21;            // k per block: 256 KiB of bits, in the cache
+constexpr std::int64_t BlocksPerPiece = 8;                        // blocks a thread takes at a time
 constexpr std::uint64_t SmallPrimeBound = std::uint64_t{1} << 21; // primes below keep their roots
 constexpr std::uint64_t RoundNumbers = std::uint64_t{1} << 24;    // numbers whose primes share a round
 constexpr int RoundPieces = 16;
@@ -50,7 +50,8 @@ bool CheckedValue(const Quadratic& f, std::int64_t k, Int128& value)
     if (__builtin_mul_overflow(static_cast<Int128>(k), static_cast<Int128>(k), &square)
         || __builtin_mul_overflow(square, static_cast<Int128>(f.a), &quadratic)
         || __builtin_mul_overflow(static_cast<Int128>(k), static_cast<Int128>(f.b), &linear)
-        || __builtin_add_overflow(quadratic, linear, &sum) || __builtin_add_overflow(sum, static_cast<Int128>(f.c), &value)) {
+        || __builtin_add_overflow(quadratic, linear, &sum)
+        || __builtin_add_overflow(sum, static_cast<Int128>(f.c), &value)) {
         return false;
     }
     const Int128 bound = (Int128{1} << 126) - (Int128{1} << 63) + (Int128{1} << 126); // 2^127 - 2^63
@@ -364,7 +365,9 @@ double CellInverseLogs(const Quadratic& f, std::int64_t first, std::int64_t last
             0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
         static constexpr std::array<double, 4> weights{
             0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-        const auto fx = [&f](double x) { return (static_cast<double>(f.a) * x + static_cast<double>(f.b)) * x + static_cast<double>(f.c); };
+        const auto fx = [&f](double x) {
+            return (static_cast<double>(f.a) * x + static_cast<double>(f.b)) * x + static_cast<double>(f.c);
+        };
         const auto slope = [&f](double x) { return 2 * static_cast<double>(f.a) * x + static_cast<double>(f.b); };
         const double low = static_cast<double>(first) - 0.5;
         const double high = static_cast<double>(last) + 0.5;
@@ -372,7 +375,8 @@ double CellInverseLogs(const Quadratic& f, std::int64_t first, std::int64_t last
         const double half = (high - low) / 2;
         double integral = 0;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            integral += weights[i] * (InverseLog(fx(middle - half * nodes[i])) + InverseLog(fx(middle + half * nodes[i])));
+            integral
+                += weights[i] * (InverseLog(fx(middle - half * nodes[i])) + InverseLog(fx(middle + half * nodes[i])));
         }
         integral *= half;
         const auto derivative = [&](double x) {
@@ -431,8 +435,9 @@ public:
         ValuesBelow2To127(f, range, largest);
         const std::uint64_t fullBound = largest >= 4 ? SquareRoot(static_cast<UInt128>(largest)) : 1;
         const std::int64_t terms = range.last - range.first + 1;
-        bound_ = std::min({fullBound, std::max<std::uint64_t>(std::uint64_t{1} << 16, 16 * static_cast<std::uint64_t>(terms)),
-            LargestSieveBound});
+        bound_ = std::min(
+            {fullBound, std::max<std::uint64_t>(std::uint64_t{1} << 16, 16 * static_cast<std::uint64_t>(terms)),
+                LargestSieveBound});
         full_ = bound_ == fullBound;
         boundSquared_ = static_cast<UInt128>(bound_) * bound_;
         const std::size_t fixed = BytesBesideWindow + static_cast<std::size_t>(threads_) * BytesPerThread;
@@ -598,7 +603,8 @@ private:
                     if (value <= static_cast<Int128>(bound_)) {
                         prime = IsPrime64(static_cast<std::uint64_t>(value)); // f(k) = p itself among them
                     } else if (Bit(bits_, static_cast<std::uint64_t>(i))) {
-                        prime = full_ || static_cast<UInt128>(value) <= boundSquared_ || IsPrime128(static_cast<UInt128>(value));
+                        prime = full_ || static_cast<UInt128>(value) <= boundSquared_
+                            || IsPrime128(static_cast<UInt128>(value));
                     }
                     p += prime ? 1 : 0;
                 }

@@ -60,9 +60,8 @@ int main(int argc, char* argv[])
         }
         if (!options.countK.empty()) {
             const varnik::KRange whole = varnik::ParseKRange(options.countK);
-            const std::optional<varnik::CountPart> part = options.part.empty()
-                ? std::nullopt
-                : std::optional(varnik::ParseCountPart(options.part, whole));
+            const std::optional<varnik::CountPart> part
+                = options.part.empty() ? std::nullopt : std::optional(varnik::ParseCountPart(options.part, whole));
             const varnik::KRange range = part ? varnik::PartOfRange(whole, part->part, part->parts) : whole;
             varnik::Progress progress(options.quiet);
             const varnik::PrimeCount count

@@ -269,7 +269,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         }
         for (const QCommandLineOption* other : options.All()) {
             if (other != &options.sumCounts && other != &options.quiet && parser.isSet(*other)) {
-                throw BadInput("--sum-counts takes no other options: leave out --" + other->names().constLast().toStdString());
+                throw BadInput(
+                    "--sum-counts takes no other options: leave out --" + other->names().constLast().toStdString());
             }
         }
         return result;

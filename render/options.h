@@ -41,8 +41,8 @@ struct RenderOptions {
     bool force = false; // --tiles may replace an earlier pyramid
     // How the PNG's image data is compressed.
     Compression compression = Compression::Fast;
-    std::string countK; // --count-k A..B: count the primes among the marked values instead of drawing
-    std::string part;   // --part I/N: of the --count-k range
+    std::string countK;                  // --count-k A..B: count the primes among the marked values instead of drawing
+    std::string part;                    // --part I/N: of the --count-k range
     bool sumCounts = false;              // --sum-counts: add up the lines of parts
     std::vector<std::string> countFiles; // its files, "-" for standard input
 };

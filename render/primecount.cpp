@@ -56,11 +56,13 @@ PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, 
     return result;
 }
 
-std::string PrimeCountLine(std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant)
+std::string PrimeCountLine(
+    std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant)
 {
     const Int128 tenths = (expectedUnits + ExpectedUnitsPerOne / 20) / (ExpectedUnitsPerOne / 10);
     char line[160];
-    std::snprintf(line, sizeof line, "primes=%llu values=%llu expected=%llu.%u C=", static_cast<unsigned long long>(primes),
+    std::snprintf(line, sizeof line,
+        "primes=%llu values=%llu expected=%llu.%u C=", static_cast<unsigned long long>(primes),
         static_cast<unsigned long long>(values), static_cast<unsigned long long>(tenths / 10),
         static_cast<unsigned>(tenths % 10));
     return line + constant;
@@ -106,8 +108,8 @@ CountPart ParseCountPart(const std::string& text, KRange whole)
         throw BadInput(rule);
     }
     if (part.parts > most) {
-        throw BadInput("count-k " + std::to_string(whole.first) + ".." + std::to_string(whole.last) + " is too short for "
-            + std::to_string(part.parts) + " parts: parts are made of whole cells of "
+        throw BadInput("count-k " + std::to_string(whole.first) + ".." + std::to_string(whole.last)
+            + " is too short for " + std::to_string(part.parts) + " parts: parts are made of whole cells of "
             + std::to_string(ExpectedCellTerms) + " k, so it takes at most " + std::to_string(most));
     }
     return part;

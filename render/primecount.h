@@ -26,7 +26,8 @@ std::string PrimeCountLine(const PrimeCount& count);
 
 // The same line from its parts: E in units of 1e-9 (rounded half up to tenths) and the
 // text after "C=".
-std::string PrimeCountLine(std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant);
+std::string PrimeCountLine(
+    std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant);
 
 // --part I/N of a --count-k range.
 struct CountPart {

@@ -63,7 +63,8 @@ bool ParsePartLine(const std::string& line, PartLine& part)
     std::uint64_t whole = 0;
     std::uint64_t fraction = 0;
     if (!Expect(line, at, "primes=") || !ReadNumber(line, at, part.primes, " ") || !Expect(line, at, "values=")
-        || !ReadNumber(line, at, part.values, " ") || !Expect(line, at, "expected=") || !ReadNumber(line, at, whole, ".")) {
+        || !ReadNumber(line, at, part.values, " ") || !Expect(line, at, "expected=")
+        || !ReadNumber(line, at, whole, ".")) {
         return false;
     }
     const std::size_t decimals = at;
@@ -91,10 +92,7 @@ bool ParsePartLine(const std::string& line, PartLine& part)
     return part.parts >= 1 && part.part >= 1 && part.part <= part.parts && part.range.first <= part.range.last;
 }
 
-std::string Shortened(const std::string& text)
-{
-    return text.size() <= 80 ? text : text.substr(0, 77) + "...";
-}
+std::string Shortened(const std::string& text) { return text.size() <= 80 ? text : text.substr(0, 77) + "..."; }
 
 std::string PartName(std::int64_t part, std::int64_t parts)
 {
@@ -158,8 +156,8 @@ std::string SumCountLines(const std::vector<CountInput>& inputs)
     std::map<std::int64_t, const PartLine*> byPart;
     for (const PartLine& line : lines) {
         if (line.parts != first.parts) {
-            throw BadInput(line.source + " is a part of " + std::to_string(line.parts) + ", " + first.source
-                + " of " + std::to_string(first.parts) + ": parts of different splits");
+            throw BadInput(line.source + " is a part of " + std::to_string(line.parts) + ", " + first.source + " of "
+                + std::to_string(first.parts) + ": parts of different splits");
         }
         if (!(line.f == first.f)) {
             throw BadInput(line.source + " counts " + line.mark + ", " + first.source + " counts " + first.mark
@@ -183,8 +181,8 @@ std::string SumCountLines(const std::vector<CountInput>& inputs)
         }
     }
     if (missingCount > 0) {
-        throw BadInput((missingCount == 1 ? "part " : "parts ") + missing + (missingCount == 1 ? " is" : " are")
-            + " missing");
+        throw BadInput(
+            (missingCount == 1 ? "part " : "parts ") + missing + (missingCount == 1 ? " is" : " are") + " missing");
     }
     const KRange whole{byPart.begin()->second->range.first, byPart.rbegin()->second->range.last};
     std::uint64_t primes = 0;
@@ -193,8 +191,9 @@ std::string SumCountLines(const std::vector<CountInput>& inputs)
     for (const auto& [number, line] : byPart) {
         const KRange expected = PartOfRange(whole, number, first.parts);
         if (!(line->range == expected) || line->parts > MostParts(whole)) {
-            throw BadInput(line->source + ": part " + PartName(number, first.parts) + " covers " + RangeText(line->range)
-                + ", but the part of " + RangeText(whole) + " is " + RangeText(expected) + ": parts of different ranges");
+            throw BadInput(line->source + ": part " + PartName(number, first.parts) + " covers "
+                + RangeText(line->range) + ", but the part of " + RangeText(whole) + " is " + RangeText(expected)
+                + ": parts of different ranges");
         }
         if (line->constant != first.constant) {
             throw BadInput(line->source + " has C=" + line->constant + ", " + first.source + " C=" + first.constant);

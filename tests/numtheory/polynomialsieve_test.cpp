@@ -11,8 +11,8 @@
 
 #include "polynomialsieve.h"
 #include "primality.h"
-#include "sievingprimes.h"
 #include "primes.h"
+#include "sievingprimes.h"
 
 namespace varnik {
 namespace {
@@ -45,12 +45,10 @@ TEST_P(IsPrime128Known, Decides)
 INSTANTIATE_TEST_SUITE_P(Primality, IsPrime128Known,
     testing::ValuesIn(std::vector<Known128>{
         {"LargestPrimeBelow2To64", "18446744073709551557", true},
-        {"SmallestPrimeAbove2To64", "18446744073709551629", true},
-        {"Mersenne89", "618970019642690137449562111", true},
+        {"SmallestPrimeAbove2To64", "18446744073709551629", true}, {"Mersenne89", "618970019642690137449562111", true},
         {"Mersenne107", "162259276829213363391578010288127", true},
         {"Mersenne127", "170141183460469231731687303715884105727", true},
-        {"Mersenne67ByCole", "147573952589676412927", false},
-        {"Psi12", "318665857834031151167461", false},
+        {"Mersenne67ByCole", "147573952589676412927", false}, {"Psi12", "318665857834031151167461", false},
         {"Psi13", "3317044064679887385961981", false},
         {"Mersenne61Squared", "5316911983139663487003542222693990401", false},
         {"PrimesAroundTwoTo63", "85070591730234615902737140005361155371", false}, // (2^63 - 25) (2^63 + 29)
@@ -97,14 +95,18 @@ std::vector<SieveCase> RandomCases()
     for (int i = 0; i < 4; ++i) {
         const std::int64_t first = draw(0, 1'000'000);
         const std::string n = std::to_string(i);
-        cases.push_back({"Linear" + n, {0, draw(-50, 50) | 1, draw(-1000, 1'000'000'000)}, {first, first + draw(1, 20000)}});
-        cases.push_back({"Quadratic" + n, {draw(1, 30), draw(-1000, 1000), draw(-100000, 100000)}, {first, first + draw(1, 20000)}});
-        cases.push_back({"Falling" + n, {-draw(1, 5), draw(0, 100000), draw(1, 1'000'000'000'000)}, {first / 10, first / 10 + draw(1, 20000)}});
+        cases.push_back(
+            {"Linear" + n, {0, draw(-50, 50) | 1, draw(-1000, 1'000'000'000)}, {first, first + draw(1, 20000)}});
+        cases.push_back({"Quadratic" + n, {draw(1, 30), draw(-1000, 1000), draw(-100000, 100000)},
+            {first, first + draw(1, 20000)}});
+        cases.push_back({"Falling" + n, {-draw(1, 5), draw(0, 100000), draw(1, 1'000'000'000'000)},
+            {first / 10, first / 10 + draw(1, 20000)}});
         const std::int64_t root = draw(1, 1000); // (k + root)(k + root + d) has a square discriminant
         const std::int64_t d = draw(1, 6);
         cases.push_back({"Factors" + n, {1, 2 * root + d, root * (root + d)}, {0, draw(1, 3000)}});
         const std::int64_t g = std::vector<std::int64_t>{2, 3, 5, 7919}[static_cast<std::size_t>(i)];
-        cases.push_back({"FixedDivisor" + n, {g * draw(0, 3), g * draw(-5, 5), g * draw(-3, 3) + (i == 0 ? 2 : 0)}, {0, draw(100, 5000)}});
+        cases.push_back({"FixedDivisor" + n, {g * draw(0, 3), g * draw(-5, 5), g * draw(-3, 3) + (i == 0 ? 2 : 0)},
+            {0, draw(100, 5000)}});
         // Values just below 2^64: a k^2 with k near 2^32 / sqrt(a).
         const std::int64_t a = draw(1, 16);
         const auto top = static_cast<std::int64_t>(std::sqrt(1.8e19 / static_cast<double>(a)));
@@ -172,7 +174,8 @@ TEST(PolynomialSieve, PublishedCountOfKSquaredPlusOne)
 // hold at least one term up to MostParts, and differ in size by at most two cells.
 TEST(PolynomialSieve, PartsTileTheRange)
 {
-    for (const KRange whole : {KRange{0, 8191}, KRange{1, 300000}, KRange{123457, 98765432}, KRange{5, 10'000'000'004}}) {
+    for (const KRange whole :
+        {KRange{0, 8191}, KRange{1, 300000}, KRange{123457, 98765432}, KRange{5, 10'000'000'004}}) {
         for (std::int64_t parts = 1; parts <= std::min<std::int64_t>(MostParts(whole), 40); ++parts) {
             std::int64_t next = whole.first;
             std::int64_t smallest = whole.last;
@@ -194,7 +197,8 @@ TEST(PolynomialSieve, PartsTileTheRange)
 
 TEST(PolynomialSieve, RefusesValuesPast2To127)
 {
-    EXPECT_THROW(CountPrimeValues({1'000'000, 0, 1}, {1'000'000'000'000'000'000, 1'000'000'000'000'000'100}, 1), std::invalid_argument);
+    EXPECT_THROW(CountPrimeValues({1'000'000, 0, 1}, {1'000'000'000'000'000'000, 1'000'000'000'000'000'100}, 1),
+        std::invalid_argument);
     EXPECT_THROW(CountPrimeValues({1, 0, 1}, {0, MaxCountTerms}, 1), std::invalid_argument);
 }
 

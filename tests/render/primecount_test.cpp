@@ -178,7 +178,8 @@ TEST_P(CountKParts, SumToTheSingleRun)
         const Printed part = Print({"--mark", c.polynomial, "--count-k", c.range, "--part",
             std::to_string(i) + "/" + std::to_string(c.parts), "--threads", std::to_string(1 + i % 3)});
         ASSERT_EQ(part.run.status, 0) << part.run.errors;
-        EXPECT_NE(part.line.find(" part=" + std::to_string(i) + "/" + std::to_string(c.parts) + " range="), std::string::npos)
+        EXPECT_NE(
+            part.line.find(" part=" + std::to_string(i) + "/" + std::to_string(c.parts) + " range="), std::string::npos)
             << part.line;
         const fs::path file = folder / ("part-" + std::to_string(i) + ".txt");
         std::ofstream(file) << part.line;
@@ -206,7 +207,8 @@ TEST(CountK, SumRefusesPartsThatDoNotMakeTheWhole)
     fs::create_directories(folder);
     const auto part = [&](const std::string& polynomial, int i) {
         const fs::path file = folder / (polynomial + "-" + std::to_string(i) + ".txt");
-        std::ofstream(file) << Print({"--mark", polynomial, "--count-k", "1..100000", "--part", std::to_string(i) + "/3"}).line;
+        std::ofstream(file)
+            << Print({"--mark", polynomial, "--count-k", "1..100000", "--part", std::to_string(i) + "/3"}).line;
         return file.string();
     };
     const std::string one = part("k^2+1", 1);
