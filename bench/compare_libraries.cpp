@@ -1,10 +1,11 @@
 // Our number theory beside FLINT's and primesieve's on the work the views do:
-// whether numbers near 10^18 are prime, the primes of a view's runs, and the
-// factors of the hardest 64-bit numbers. Built and run by compare_libraries.sh,
-// by hand; the program itself needs neither library.
+// whether numbers near 10^18 are prime, the primes of a view's runs, the factors
+// of the hardest 64-bit numbers, and the sieving primes of a long --count-k. Built
+// and run by compare_libraries.sh, by hand; the program itself needs neither library.
 #include <flint/ulong_extras.h>
 #include <primesieve.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "factors.h"
 #include "primality.h"
 #include "primeruns.h"
+#include "sievingprimes.h"
 
 namespace {
 
@@ -95,5 +97,33 @@ int main()
     });
     std::printf("factorising a product of two 32-bit primes: Factorise %.3f ms, FLINT n_factor %.3f ms each (%zu)\n",
         oursFactor / Rounds, flintFactor / Rounds, found);
+
+    // The sieving primes of --count-k for k^2 + 1 up to 10^10 (primes to 10^10), in the
+    // rounds of 2^24 numbers the polynomial sieve takes them in, on one thread.
+    constexpr std::uint64_t SieveBound = 10'000'000'000ULL;
+    constexpr std::uint64_t Round = std::uint64_t{1} << 24;
+    std::uint64_t oursCount = 0;
+    const double oursSieving = Milliseconds([&] {
+        const std::vector<std::uint32_t> base = varnik::PrimesUpTo(100'000);
+        std::vector<std::uint64_t> primes;
+        for (std::uint64_t low = 0; low < SieveBound; low += Round) {
+            primes.clear();
+            varnik::PrimesBetween(low, std::min(SieveBound, low + Round), base, primes);
+            oursCount += primes.size();
+        }
+    });
+    std::uint64_t theirCount = 0;
+    const double primesieveSieving = Milliseconds([&] {
+        std::vector<std::uint64_t> primes;
+        for (std::uint64_t low = 0; low < SieveBound; low += Round) {
+            primes.clear();
+            primesieve::generate_primes(low, std::min(SieveBound, low + Round) - 1, &primes);
+            theirCount += primes.size();
+        }
+    });
+    std::printf("the primes below 10^10 in rounds of 2^24: PrimesBetween %.0f ms, primesieve generate_primes %.0f ms"
+                " (%llu, %llu primes)\n",
+        oursSieving, primesieveSieving, static_cast<unsigned long long>(oursCount),
+        static_cast<unsigned long long>(theirCount));
     return 0;
 }

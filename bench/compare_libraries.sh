@@ -19,6 +19,6 @@ fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 c++ -std=c++20 -O2 -I"$top/numtheory" -o "$out/compare" "$here/compare_libraries.cpp" \
-    "$top/numtheory/primality.cpp" "$top/numtheory/primeruns.cpp" "$top/numtheory/factors.cpp" \
+    "$top/numtheory/primality.cpp" "$top/numtheory/primeruns.cpp" "$top/numtheory/factors.cpp" "$top/numtheory/sievingprimes.cpp" \
     -lflint -lprimesieve -lgmp
 "$out/compare"

@@ -71,10 +71,10 @@ BENCHMARK_CAPTURE(BM_HardyLittlewoodConstant, square_plus_one, varnik::Quadratic
 BENCHMARK_CAPTURE(BM_HardyLittlewoodConstant, large_field, varnik::Quadratic{4, 3, 100'000'000'019})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainEulerProduct, square_plus_one, varnik::Quadratic{1, 0, 1})->Unit(benchmark::kMillisecond);
-// ... and by --count-k's job on one thread. Crossing out the k whose values the primes
-// below 2^14 divide (by the roots of f mod p) before testing saved nothing here: it
-// took 1.22-1.38 s against 1.09-1.21 s for 10^6 values near 10^18, as the 16 % of
-// values that are prime take most of the time, a full set of bases each.
+// ... and by --count-k's job on one thread, the polynomial sieve: on so short a range
+// far out it sieves by the primes up to 16 times the terms and tests the survivors, so
+// this compares the sieve at its least favourable with the plain loop; the whole range
+// from k = 0, where no value needs a test, is bench/count_bench.sh's.
 void BM_CountJob(benchmark::State& state)
 {
     const varnik::Quadratic f{1, 1, 41};

@@ -60,8 +60,8 @@ HardyLittlewood HardyLittlewoodConstant(const Quadratic& f);
 // The sum of 1 / ln f(k) over k = first .. last (0 <= first) where f(k) >= 2: the expected
 // number of primes among these values divided by C_f. Summed term by term in pieces of
 // 2^16 terms, each added to the total at its end, so 10^9 terms lose no more than about
-// 10^-12 relatively; the integral with an Euler–Maclaurin correction would be faster but
-// the callers test every value for primality anyway, which costs a hundred times more.
+// 10^-12 relatively. The count of a long range sums by cells with quadrature instead
+// (CountPrimeValues); this term-by-term sum is the tests' reference for it.
 // Values beyond 2^100 count as 2^100. O(last - first).
 double InverseLogSum(const Quadratic& f, std::int64_t first, std::int64_t last);
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "sievingprimes.h"
 #include "workshare.h"
 
 namespace varnik {
@@ -22,16 +23,15 @@ TPrimeBits::TPrimeBits(std::int64_t maxNumber, int threads) : maxNumber_(std::ma
     const std::int64_t odds = maxNumber_ / 2 + 1; // odd numbers 1, 3, ..., up to maxNumber and one beyond
     bits_.assign(static_cast<std::size_t>((odds + 63) / 64), 0);
 
-    // The odd primes up to the square root, by a plain sieve.
+    // The odd primes up to the square root, from the shared list of sieving primes.
     const auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(maxNumber_))) + 1;
-    std::vector<std::uint8_t> small(static_cast<std::size_t>(root + 1), 1);
     std::vector<std::int64_t> basePrimes;
-    for (std::int64_t p = 3; p <= root; p += 2) {
-        if (small[static_cast<std::size_t>(p)] != 0) {
+    for (const std::int64_t p : SmallPrimes()) {
+        if (p > root) {
+            break;
+        }
+        if (p != 2) {
             basePrimes.push_back(p);
-            for (std::int64_t q = p * p; q <= root; q += 2 * p) {
-                small[static_cast<std::size_t>(q)] = 0;
-            }
         }
     }
 

@@ -2,8 +2,10 @@
 #include "primeruns.h"
 
 #include <algorithm>
+#include <span>
 
 #include "primality.h"
+#include "sievingprimes.h"
 
 namespace varnik {
 
@@ -14,23 +16,13 @@ constexpr std::uint32_t SieveLimit = 1U << 16;
 // of numbers near 10^12 to 10^18 (varnik-bench, BM_ViewPrimeFlags).
 constexpr std::uint64_t BoundPerNumber = 4;
 
-// The odd primes below SieveLimit, in increasing order, made once.
-const std::vector<std::uint32_t>& OddSmallPrimes()
+// The odd primes below SieveLimit, in increasing order: the shared list of sieving
+// primes from 3 on.
+std::span<const std::uint32_t> OddSmallPrimes()
 {
-    static const std::vector<std::uint32_t> primes = [] {
-        std::vector<std::uint8_t> composite(SieveLimit, 0);
-        std::vector<std::uint32_t> found;
-        for (std::uint32_t p = 3; p < SieveLimit; p += 2) {
-            if (composite[p] == 0) {
-                found.push_back(p);
-                for (std::uint64_t q = std::uint64_t{p} * p; q < SieveLimit; q += 2 * p) {
-                    composite[q] = 1;
-                }
-            }
-        }
-        return found;
-    }();
-    return primes;
+    const std::vector<std::uint32_t>& primes = SmallPrimes();
+    const auto end = std::lower_bound(primes.begin(), primes.end(), SieveLimit);
+    return {primes.data() + 1, static_cast<std::size_t>(end - primes.begin()) - 1};
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The table of which numbers up to a limit are prime.
 #include "primetable.h"
 
+#include "sievingprimes.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -62,26 +64,19 @@ void FillPrimeTable(TPrimeTable& IsPrime, std::int32_t MaxNumber)
         }
     }
 
-    // The primes that still cross out, 17 up to the square root, found by a small
-    // sieve of their own, each with its next odd multiple to cross out, from its square.
+    // The primes that still cross out, 17 up to the square root (from the shared list
+    // of sieving primes), each with its next odd multiple to cross out, from its square.
     struct Sieving {
         std::int64_t step; // 2p: odd multiples only
         std::int64_t next;
     };
-    std::int64_t root = 1;
-    while ((root + 1) * (root + 1) <= MaxNumber) {
-        ++root;
-    }
-    std::vector<std::uint8_t> small(static_cast<std::size_t>(root) + 1, 1);
     std::vector<Sieving> sieving;
-    for (std::int64_t p = 3; p <= root; p += 2) {
-        if (small[static_cast<std::size_t>(p)]) {
-            for (std::int64_t j = p * p; j <= root; j += 2 * p) {
-                small[static_cast<std::size_t>(j)] = 0;
-            }
-            if (p >= 17) {
-                sieving.push_back({2 * p, p * p});
-            }
+    for (const std::int64_t p : SmallPrimes()) {
+        if (p * p > MaxNumber) {
+            break;
+        }
+        if (p >= 17) {
+            sieving.push_back({2 * p, p * p});
         }
     }
     for (std::int64_t low = 0; low < size; low += SegmentSize) {

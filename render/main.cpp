@@ -18,6 +18,7 @@
 #include "pyramidfolder.h"
 #include "pyramidpage.h"
 #include "replacefile.h"
+#include "sumcounts.h"
 #include "svgwriter.h"
 #include "tilepyramid.h"
 
@@ -53,11 +54,22 @@ int main(int argc, char* argv[])
             std::fputs(varnik::HelpText().toUtf8().constData(), stdout);
             return 0;
         }
+        if (options.sumCounts) {
+            std::printf("%s\n", varnik::SumCountLines(varnik::ReadCountInputs(options.countFiles)).c_str());
+            return 0;
+        }
         if (!options.countK.empty()) {
+            const varnik::KRange whole = varnik::ParseKRange(options.countK);
+            const std::optional<varnik::CountPart> part
+                = options.part.empty() ? std::nullopt : std::optional(varnik::ParseCountPart(options.part, whole));
+            const varnik::KRange range = part ? varnik::PartOfRange(whole, part->part, part->parts) : whole;
             varnik::Progress progress(options.quiet);
-            const varnik::PrimeCount count = varnik::CountPolynomialPrimes(
-                options.marking->polynomial, varnik::ParseKRange(options.countK), options.threads, progress);
-            std::printf("%s\n", varnik::PrimeCountLine(count).c_str());
+            const varnik::PrimeCount count
+                = varnik::CountPolynomialPrimes(options.marking->polynomial, range, options.threads, progress);
+            std::printf("%s\n",
+                (part ? varnik::PartCountLine(count, *part, range, options.marking->polynomial)
+                      : varnik::PrimeCountLine(count))
+                    .c_str());
             return 0;
         }
         const varnik::Marking* marking = options.marking ? &*options.marking : nullptr;

@@ -38,8 +38,11 @@ Limits:
   compression  fast (default): two to four times the speed of small on
             posters, files up to 1.5 times as large; small: the smaller files
             of earlier versions
-  count-k   A..B, 0 <= A <= B, at most 10000000000 terms, every value below 2^64;
-            values below 2 count in neither primes nor values
+  count-k   A..B, 0 <= A <= B, at most 10000000000 terms, every value below 2^127
+            in size; values below 2 count in neither primes nor values. At most
+            1 GB of memory whatever the threads; a longer range takes longer.
+  part      I/N, 1 <= I <= N; parts are whole cells of 4096 k, so a range of
+            T terms takes at most T/8192 parts (at least 1)
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
 file is replaced only when the whole picture is written, and nothing else is
@@ -98,6 +101,13 @@ struct Options {
         QStringLiteral("Draw nothing; print how many of the --mark polynomial's values for k = A..B are prime, the "
                        "number the Hardy-Littlewood conjecture expects and its constant."),
         QStringLiteral("A..B")};
+    QCommandLineOption part{QStringLiteral("part"),
+        QStringLiteral("With --count-k: count only the I-th of N nearly equal parts of the range, for many machines; "
+                       "--sum-counts adds the parts' lines up."),
+        QStringLiteral("I/N")};
+    QCommandLineOption sumCounts{QStringLiteral("sum-counts"),
+        QStringLiteral("Draw nothing; add up the lines that --count-k --part runs wrote into the files named after the "
+                       "options (- for standard input) and print the line of the whole count.")};
 
     void AddTo(QCommandLineParser& parser) const
     {
@@ -106,17 +116,17 @@ struct Options {
                            "pixels a side."));
         parser.addOptions(
             {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, compression,
-                quiet, output, tiles, force, countK});
+                quiet, output, tiles, force, countK, part, sumCounts});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
         return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &compression, &output, &tiles,
-            &countK};
+            &countK, &part};
     }
     QList<const QCommandLineOption*> All() const
     {
         return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
-            &compression, &quiet, &output, &tiles, &force, &countK};
+            &compression, &quiet, &output, &tiles, &force, &countK, &part, &sumCounts};
     }
 };
 
@@ -249,6 +259,22 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
                 + Shown(values.constFirst()) + "' is the next option");
         }
     }
+    result.sumCounts = parser.isSet(options.sumCounts);
+    if (result.sumCounts) {
+        for (const QString& name : parser.positionalArguments()) {
+            result.countFiles.push_back(name.toStdString());
+        }
+        if (result.countFiles.empty()) {
+            throw BadInput("--sum-counts adds up the lines of files: name them, or - for standard input");
+        }
+        for (const QCommandLineOption* other : options.All()) {
+            if (other != &options.sumCounts && other != &options.quiet && parser.isSet(*other)) {
+                throw BadInput(
+                    "--sum-counts takes no other options: leave out --" + other->names().constLast().toStdString());
+            }
+        }
+        return result;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         throw BadInput("unexpected argument '" + Shown(parser.positionalArguments().constFirst()) + "'");
     }
@@ -313,6 +339,10 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         && static_cast<std::uint64_t>(result.marking->through) < *result.start) {
         throw BadInput("--mark-line " + std::to_string(result.marking->through) + " lies before --start "
             + std::to_string(*result.start) + ": the spiral does not hold it");
+    }
+    result.part = parser.value(options.part).toStdString();
+    if (parser.isSet(options.part) && result.countK.empty()) {
+        throw BadInput("--part divides the range of a count: give it with --count-k A..B");
     }
     if (!result.countK.empty() && (!result.marking || result.marking->kind != Marking::Kind::Polynomial)) {
         throw BadInput("--count-k counts the values of a polynomial: give it with --mark POLYNOMIAL");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "deflatepiece.h"
 #include "marking.h"
@@ -40,7 +41,10 @@ struct RenderOptions {
     bool force = false; // --tiles may replace an earlier pyramid
     // How the PNG's image data is compressed.
     Compression compression = Compression::Fast;
-    std::string countK; // --count-k A..B: count the primes among the marked values instead of drawing
+    std::string countK;                  // --count-k A..B: count the primes among the marked values instead of drawing
+    std::string part;                    // --part I/N: of the --count-k range
+    bool sumCounts = false;              // --sum-counts: add up the lines of parts
+    std::vector<std::string> countFiles; // its files, "-" for standard input
 };
 
 // The largest side of a picture, in pixels.
@@ -51,8 +55,9 @@ inline constexpr int MaxPictureSide = 100000;
 // when the next option stands where the value should), a repeated option, a
 // stray argument, neither or both of --output and --tiles, --force without
 // --tiles, a malformed size or marking, a centre or start that is not a whole
-// number from 1 to 10^18, either with --archimedean, or a centre before the
-// start. The values of
+// number from 1 to 10^18, either with --archimedean, a centre before the
+// start, --part without --count-k, or --sum-counts without files or with
+// another option than --quiet. The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 

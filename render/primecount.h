@@ -1,45 +1,49 @@
 // --count-k: how many values of the marked polynomial over a range of k are prime,
-// beside the number the Hardy–Littlewood conjecture expects.
+// beside the number the Hardy–Littlewood conjecture expects; the counting itself is
+// CountPrimeValues in the number layer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "hardylittlewood.h"
-#include "polynomial.h"
+#include "polynomialsieve.h"
 #include "progress.h"
 
 namespace varnik {
 
-struct KRange {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-};
-
-// The most terms one count takes: some hours for a quadratic near 2^64 on two cores.
-inline constexpr std::int64_t MaxCountTerms = 10'000'000'000;
-
 // "A..B", decimal, 0 <= A <= B. Throws BadInput naming the value.
 KRange ParseKRange(const std::string& text);
 
-struct PrimeCount {
-    std::uint64_t primes = 0; // prime values
-    std::uint64_t values = 0; // values of at least 2; smaller ones count in neither
-    double expected = 0;      // C_f times the sum of 1 / ln f(k) over those values
-    HardyLittlewood constant;
-};
+using PrimeCount = PolynomialPrimeCount;
 
-// Tests f(k) for k in range on the given threads, in pieces of 2^16 k taken in turn;
-// each piece's counts and sum are kept apart and added in order, so the result does
-// not depend on the thread count. A linear f with b = +-1 runs through consecutive
-// numbers and is sieved (PrimeFlagsOfRun); any other f tests each value with IsPrime64.
-// A constant good to fewer than 5 digits (HardyLittlewoodConstant) is said on stderr.
-// Throws BadInput when a value in the range reaches 2^64 or the range has more than
-// MaxCountTerms terms.
+// CountPrimeValues with the progress line, and the note on stderr when C is good to
+// fewer than 5 digits. Throws BadInput for a range it does not take.
 PrimeCount CountPolynomialPrimes(const Quadratic& f, KRange range, int threads, Progress& progress);
 
 // "primes=P values=V expected=E C=c": E with one decimal, c with six significant
 // digits; C=0 is followed by the reason in parentheses.
 std::string PrimeCountLine(const PrimeCount& count);
+
+// The same line from its parts: E in units of 1e-9 (rounded half up to tenths) and the
+// text after "C=".
+std::string PrimeCountLine(
+    std::uint64_t primes, std::uint64_t values, Int128 expectedUnits, const std::string& constant);
+
+// --part I/N of a --count-k range.
+struct CountPart {
+    std::int64_t part = 1;
+    std::int64_t parts = 1;
+};
+
+// "I/N" with 1 <= I <= N <= MostParts(whole). Throws BadInput naming the value.
+CountPart ParseCountPart(const std::string& text, KRange whole);
+
+// The line of a part: PrimeCountLine with E to all nine decimals of its units, so that
+// the parts add up exactly, then " part=I/N range=A'..B' mark=POLYNOMIAL" (the
+// polynomial in ASCII without spaces, as --mark reads it).
+std::string PartCountLine(const PrimeCount& count, CountPart part, KRange range, const Quadratic& f);
+
+// f as --mark reads it, in ASCII without spaces: "4k^2-2k+41".
+std::string MarkText(const Quadratic& f);
 
 } // namespace varnik

@@ -17,6 +17,7 @@ packages=(
     libdeflate-dev pkg-config          # the renderer's fast compressor, found through pkg-config
     clang lld wasi-libc                # the explorer page's core for WebAssembly: compiler, linker, C library
     libc++-dev-wasm32 libclang-rt-dev-wasm32 # and its C++ library and the compiler's runtime
+    slurmctld slurmd slurm-client munge # the test of a --count-k job array on a one-node Slurm
 )
 # Node.js and npm: the viewer's libraries and its test. Debian's, unless a node
 # with npm is installed already (another build of Node.js would conflict).

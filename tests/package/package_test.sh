@@ -60,6 +60,10 @@ dpkg-deb -x "$deb" "$out/root"
 [[ -f "$out/pyramid/index.html" && -f "$out/pyramid/openseadragon/openseadragon.min.js" ]] ||
     fail "the pyramid has no viewer: the installed program did not find its page"
 zcat "$out/root/usr/share/man/man1/varnik-render.1.gz" | grep -q '^\.TH VARNIK-RENDER 1' || fail "man page"
+# The Slurm job script, runnable, refusing to run outside a job array.
+sbatch_script="$out/root/usr/share/varnik-spirale/slurm/count.sbatch"
+[[ -x "$sbatch_script" ]] || fail "count.sbatch is missing or not executable"
+! env -u SLURM_ARRAY_TASK_ID "$sbatch_script" 'k^2+1' 1..10 "$out/counts" 2>/dev/null || fail "count.sbatch ran outside an array"
 
 lintian --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1 || {
     cat "$out/lintian.log"

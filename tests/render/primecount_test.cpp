@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,109 @@ TEST(CountK, ZeroConstantSaysWhy)
     const CountLine factors = Count({"--mark", "2k^2+7k+3", "--count-k", "0..100"});
     EXPECT_EQ(factors.primes, 1U); // 3, at k = 0
     EXPECT_EQ(factors.rest, " (factors as (2k + 1) * (k + 3))");
+}
+
+// The line of a run, as it prints it, and the run's status and errors.
+struct Printed {
+    RunResult run;
+    std::string line;
+};
+
+Printed Print(const std::vector<std::string>& arguments, const std::string& input = "")
+{
+    const fs::path out = fs::temp_directory_path() / ("varnik-print-" + std::to_string(getpid()) + ".txt");
+    std::vector<std::string> launcher;
+    if (!input.empty()) {
+        launcher = {"sh", "-c", "exec \"$0\" \"$@\" < " + input};
+    }
+    Printed printed{RunRenderer(arguments, out.string(), launcher), ReadFile(out)};
+    fs::remove(out);
+    return printed;
+}
+
+struct PartsCase {
+    const char* name;
+    std::string polynomial;
+    std::string range;
+    int parts;
+};
+
+class CountKParts : public testing::TestWithParam<PartsCase> { };
+
+// Each part run apart into a file of its own, the files summed: the line of the single run,
+// character for character, whatever the threads of each part.
+TEST_P(CountKParts, SumToTheSingleRun)
+{
+    const PartsCase& c = GetParam();
+    const Printed single = Print({"--mark", c.polynomial, "--count-k", c.range});
+    ASSERT_EQ(single.run.status, 0) << single.run.errors;
+    const fs::path folder = fs::temp_directory_path() / ("varnik-parts-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::vector<std::string> sum{"--sum-counts"};
+    for (int i = 1; i <= c.parts; ++i) {
+        const Printed part = Print({"--mark", c.polynomial, "--count-k", c.range, "--part",
+            std::to_string(i) + "/" + std::to_string(c.parts), "--threads", std::to_string(1 + i % 3)});
+        ASSERT_EQ(part.run.status, 0) << part.run.errors;
+        EXPECT_NE(
+            part.line.find(" part=" + std::to_string(i) + "/" + std::to_string(c.parts) + " range="), std::string::npos)
+            << part.line;
+        const fs::path file = folder / ("part-" + std::to_string(i) + ".txt");
+        std::ofstream(file) << part.line;
+        sum.push_back(file.string());
+    }
+    const Printed total = Print(sum);
+    fs::remove_all(folder);
+    EXPECT_EQ(total.run.status, 0) << total.run.errors;
+    EXPECT_EQ(total.line, single.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(CountK, CountKParts,
+    testing::ValuesIn(std::vector<PartsCase>{
+        {"OnePart", "k^2+k+41", "0..100000", 1},
+        {"TwoParts", "-3k^2+5k+100000000003", "5..150000", 2},
+        {"SevenParts", "k^2+1", "1..300000", 7},
+        {"SevenPartsOfZeroConstant", "k^2+k+2", "0..70000", 7},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// The parts of 1..100000 of k^2 + 1 in three: each refusal is one line naming what is wrong.
+TEST(CountK, SumRefusesPartsThatDoNotMakeTheWhole)
+{
+    const fs::path folder = fs::temp_directory_path() / ("varnik-refuse-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const auto part = [&](const std::string& polynomial, int i) {
+        const fs::path file = folder / (polynomial + "-" + std::to_string(i) + ".txt");
+        std::ofstream(file)
+            << Print({"--mark", polynomial, "--count-k", "1..100000", "--part", std::to_string(i) + "/3"}).line;
+        return file.string();
+    };
+    const std::string one = part("k^2+1", 1);
+    const std::string two = part("k^2+1", 2);
+    const std::string three = part("k^2+1", 3);
+    const std::string otherTwo = part("k^2+3", 2);
+    const struct {
+        std::vector<std::string> files;
+        std::string says;
+    } cases[] = {
+        {{one, three}, "part 2/3 is missing"},
+        {{one, two, two, three}, "part 2/3 is doubled"},
+        {{one, otherTwo, three}, "parts of different polynomials"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--sum-counts"};
+        arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+        const Printed refused = Print(arguments);
+        EXPECT_EQ(refused.run.status, 2) << c.says;
+        EXPECT_NE(refused.run.errors.find(c.says), std::string::npos) << refused.run.errors;
+        EXPECT_EQ(std::count(refused.run.errors.begin(), refused.run.errors.end(), '\n'), 1) << refused.run.errors;
+        EXPECT_EQ(refused.line, "");
+    }
+    // The same parts through standard input, in any order, are whole again.
+    const fs::path all = folder / "all.txt";
+    std::ofstream(all) << ReadFile(three) << ReadFile(one) << ReadFile(two);
+    const Printed piped = Print({"--sum-counts", "-"}, all.string());
+    EXPECT_EQ(piped.line, Print({"--mark", "k^2+1", "--count-k", "1..100000"}).line);
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+// How many values of a polynomial over a range of k are prime: a sieve over k by the
+// roots of the polynomial modulo the primes, as the published tables are counted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "hardylittlewood.h"
+#include "int128.h"
+#include "polynomial.h"
+
+namespace varnik {
+
+// The k of a count: first <= k <= last, both at least 0.
+struct KRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    friend bool operator==(const KRange&, const KRange&) = default;
+};
+
+// The most terms one count takes, and the memory it takes by default.
+inline constexpr std::int64_t MaxCountTerms = 10'000'000'000;
+inline constexpr std::size_t DefaultCountMemory = std::size_t{900} << 20; // under 1 GB with all beside the window
+
+// The expected count is summed over cells of this many k, the same cells for any
+// range (cell j holds j * ExpectedCellTerms to (j + 1) * ExpectedCellTerms - 1);
+// each cell's share is rounded to ExpectedUnitsPerOne and added exactly as an
+// integer, so counts of ranges that meet at a cell border add up to the count of
+// their union to the last unit.
+inline constexpr std::int64_t ExpectedCellTerms = 4096;
+inline constexpr std::int64_t ExpectedUnitsPerOne = 1'000'000'000;
+
+struct PolynomialPrimeCount {
+    std::uint64_t primes = 0; // prime values
+    std::uint64_t values = 0; // values of at least 2; smaller ones count in neither
+    Int128 expectedUnits = 0; // C_f * sum of 1 / ln f(k) over those values, in units of 1e-9
+    HardyLittlewood constant;
+    double Expected() const { return static_cast<double>(expectedUnits) / ExpectedUnitsPerOne; }
+};
+
+// Counts the prime values f(k) for k in range, and the number the Hardy–Littlewood
+// conjecture expects, on up to threads threads (see ThreadTeam: threads that cannot
+// start are left out, the result is the same for any count).
+//
+// The sieve: a value f(k) > p that the prime p divides is composite, and p divides
+// f(k) exactly when k is a root of f mod p. So for every prime p up to S the k of
+// each root r (k = r, r + p, ...) are crossed off a bit per k; with S = isqrt(max f)
+// what survives is prime and no test is needed. The roots: the quadratic formula mod
+// p with the square root of the discriminant by Tonelli–Shanks; one root for p
+// dividing the discriminant; -c/b for p dividing a; none or every k for p dividing a
+// and b; p = 2 by the two values mod 2. Values of at most S are tested one by one
+// (f(k) = p itself is prime), as are values below 2 (counted in neither).
+// For a short range far out, sieving to isqrt(max f) would cost more than testing:
+// S is then max(2^16, 16 (last - first + 1)) (and at most 2^36), and survivors above
+// S^2 are tested by IsPrime64 / IsPrime128.
+//
+// Memory: one bit per k of a window of at most 2^32 k (512 MiB) and about 40 MB
+// beside it, whatever the threads; memoryBytes below that shrinks the window.
+// A range longer than a window is sieved window by window, and the roots of the
+// primes above 2^21 are worked out again for each window, since holding them (16
+// bytes each, 7 GB for the primes below 10^10) would not fit. The primes below 2^21
+// keep their roots and cross off block by block (2^21 k, 256 KiB), in the cache; the
+// larger ones are taken in rounds of 2^24 numbers, their roots shared out by
+// thread, and each thread crosses off in its own slice of the window.
+//
+// The expected count: C_f times the sum of 1 / ln f(k), by cells (see above); a cell
+// where f stays within a factor 2 and at least 64 is summed by Gauss–Legendre on 8
+// nodes over [k0 - 1/2, k1 + 1/2] with the first Euler–Maclaurin correction (error far
+// below 1e-9 relative per cell), any other term by term.
+//
+// Throws std::invalid_argument when a value's size reaches 2^127 or the range has
+// more than MaxCountTerms terms. progress is called on the calling thread with the
+// share done, 0 to 1.
+PolynomialPrimeCount CountPrimeValues(const Quadratic& f, KRange range, int threads,
+    const std::function<void(double)>& progress = nullptr, std::size_t memoryBytes = DefaultCountMemory);
+
+// The same count by testing each value (IsPrime128), for the tests.
+PolynomialPrimeCount CountPrimeValuesOneByOne(const Quadratic& f, KRange range);
+
+// The part-th (1 <= part <= parts) of parts nearly equal parts of whole, a pure
+// function of its arguments so that machines that never talk agree on them. Parts meet
+// at cell borders (multiples of ExpectedCellTerms, see above), so that their expected
+// counts add up to the whole's exactly; every part holds at least one term when
+// parts <= MostParts(whole).
+KRange PartOfRange(KRange whole, std::int64_t part, std::int64_t parts);
+std::int64_t MostParts(KRange whole);
+
+// Whether |f(k)| < 2^127 for every k in range, and then its largest value.
+bool ValuesBelow2To127(const Quadratic& f, KRange range, Int128& largest);
+
+} // namespace varnik
