@@ -77,6 +77,8 @@ int main(int argc, char* argv[])
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {
         return Fail("out of memory", ExitFailed);
+    } catch (const std::exception& error) { // the count or the table failing otherwise: one line, never an abort
+        return Fail(error.what(), ExitFailed);
     }
 
     try {

@@ -121,6 +121,8 @@ public:
             level.height = height;
             level.folder = files + "/" + std::to_string(l);
             MakeFolder(level.folder);
+            // at most a row of tiles and the overlap above it, so the rows never grow past it
+            level.rows.reserve(static_cast<std::size_t>(width) * (TileSize + 2 * TileOverlap));
             width = (width + 1) / 2;
             height = (height + 1) / 2;
         }
@@ -207,11 +209,14 @@ void WriteTilePyramid(
     MakeFolder(files);
     PyramidBuilder builder(files, picture.Width(), picture.Height(), threads, compression);
 
-    // The band's pixels leave with the result, so its state starts afresh every band.
-    BandStates states(picture, threads);
+    // The band's pixels leave with the result, so its state starts afresh every
+    // band; they wait as pixels, so fewer threads draw than for a PNG. The tiles
+    // are encoded on every thread.
+    const int drawing = picture.ThreadsWithinBudget(threads, BandedPicture::BandsWait::AsPixels);
+    BandStates states(picture, drawing);
     const int bands = picture.Bands();
     RunBands<TBitmap>(
-        bands, threads,
+        bands, drawing,
         [&](int band) { return states.Draw(band, [](TBitmap& pixels) { return std::move(pixels); }); },
         [&](int band, TBitmap& pixels) {
             for (int y = 0; y < pixels.Height(); ++y) {

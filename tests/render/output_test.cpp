@@ -35,16 +35,6 @@ std::string ReadAll(const fs::path& path)
 
 bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
-std::vector<std::string> Entries(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A small file system of its own, mounted where root may mount; the full-disk
 // and read-only cases need one.
 bool MountSmallFileSystem(const fs::path& where, const char* options)
@@ -69,20 +59,6 @@ struct OutputCase {
     // Run as a user without root's rights: as nobody when the tests run as root.
     bool asNormalUser = false;
 };
-
-// Whether this test program was built with a sanitizer, whose shadow memory
-// makes an address-space limit meaningless.
-constexpr bool Sanitized()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 class RenderOutput : public ::testing::TestWithParam<OutputCase> {
 protected:

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -517,6 +519,122 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
         {"TilesInMissingFolder", {"--tiles", "DIR/missing/spiral"}, 1, "cannot create a folder beside"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// Every file under folder with its bytes, by its path inside folder.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// The pyramid that an unlimited run writes for arguments, to compare with one
+// written at a limit.
+std::map<std::string, std::string> PyramidWithoutLimits(const fs::path& dir, std::vector<std::string> arguments)
+{
+    const fs::path folder = dir / "sub" / "unlimited";
+    arguments.insert(arguments.end(), {"--tiles", folder.string()});
+    const RunResult run = RunRenderer(arguments);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::map<std::string, std::string> files = FolderBytes(folder);
+    fs::remove_all(folder);
+    return files;
+}
+
+// A run at the system's limits as a user meets them: threads the system will not
+// start, too little memory.
+struct LimitCase {
+    const char* name;
+    std::vector<std::string> launcher; // the words before the renderer's
+    std::vector<std::string> arguments; // "DIR/" at a word's start stands for the case's folder
+    // A process limit binds only a user without root's rights: as nobody when the
+    // tests run as root.
+    bool asNormalUser;
+    int status;
+    std::string message; // a part of the one stderr line; "" for none
+    // What must hold afterwards; the program's standard output was read into out.
+    std::function<void(const fs::path& dir, const std::string& out)> check;
+    // The program may instead fit within the limit, and then prints this.
+    std::string orPrints = {};
+};
+
+class RenderAtLimits : public RenderTest, public ::testing::WithParamInterface<LimitCase> { };
+
+TEST_P(RenderAtLimits, EndsCleanlyWithOneLine)
+{
+    const LimitCase& c = GetParam();
+    std::vector<std::string> launcher = c.launcher;
+    if (Sanitized() && !launcher.empty() && launcher[1].starts_with("--as=")) {
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a limited address space";
+    }
+    if (c.asNormalUser && geteuid() == 0) {
+        launcher.insert(launcher.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        fs::permissions(dir_, fs::perms::all);
+        if (access(VARNIK_RENDER, X_OK) != 0 || RunRenderer({"--version"}, "/dev/null", launcher).status != 0) {
+            GTEST_SKIP() << "the user nobody cannot run " << VARNIK_RENDER << ", so no process limit binds";
+        }
+    }
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        if (argument.starts_with("DIR/")) {
+            argument = (dir_ / argument.substr(4)).string();
+        }
+    }
+    const fs::path out = dir_ / "sub" / "stdout";
+    const RunResult run = RunRenderer(arguments, out.string(), launcher);
+    const std::string printed = ReadFile(out);
+    fs::remove(out);
+    if (!c.orPrints.empty() && run.status == 0) {
+        EXPECT_EQ(run.errors, "");
+        EXPECT_TRUE(printed.starts_with(c.orPrints)) << printed;
+        return;
+    }
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    if (c.message.empty()) {
+        EXPECT_EQ(run.errors, "");
+    } else {
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
+    c.check(dir_, printed);
+}
+
+// A count of k^2 + k + 41 that OEIS A319906 publishes: 4149 primes below 10^8,
+// that is for k from 0 to 9999.
+const char* const EulerCount = "primes=4149 values=10000 ";
+
+INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
+    ::testing::ValuesIn(std::vector<LimitCase>{
+        {"TilesWhenFewThreadsStart", {"prlimit", "--nproc=5"},
+            {"--size", "1500x1100", "--threads", "8", "--tiles", "DIR/p"}, true, 0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), (std::vector<std::string>{"p", "sub"})) << "a temporary folder was left";
+                EXPECT_TRUE(FolderBytes(dir / "p") == PyramidWithoutLimits(dir, {"--size", "1500x1100"}))
+                    << "the pyramid differs from one made without the limit";
+            }},
+        {"TilesWhenNoThreadStarts", {"prlimit", "--nproc=1"}, {"--archimedean", "--size", "900x1300", "--tiles", "DIR/p"},
+            true, 0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), (std::vector<std::string>{"p", "sub"})) << "a temporary folder was left";
+                EXPECT_TRUE(
+                    FolderBytes(dir / "p") == PyramidWithoutLimits(dir, {"--archimedean", "--size", "900x1300"}))
+                    << "the pyramid differs from one made without the limit";
+            }},
+        {"CountWhenNoThreadStarts", {"prlimit", "--nproc=1"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "1"}, true, 0, "",
+            [](const fs::path&, const std::string& out) { EXPECT_TRUE(out.starts_with(EulerCount)) << out; }},
+        {"CountOnThreadsWhenNoneStarts", {"prlimit", "--nproc=1"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "4"}, true, 0, "",
+            [](const fs::path&, const std::string& out) { EXPECT_TRUE(out.starts_with(EulerCount)) << out; }},
+        {"CountInTooLittleMemory", {"prlimit", "--as=62914560"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "2"}, false, 1, "varnik-render: out of memory",
+            [](const fs::path&, const std::string& out) { EXPECT_EQ(out, ""); }, EulerCount},
     }),
     [](const auto& info) { return info.param.name; });
 
