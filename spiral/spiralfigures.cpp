@@ -16,11 +16,14 @@ namespace varnik {
 
 namespace {
 
-// Collects the path's points and hands on each run of lines that can touch the picture.
+// Collects the path's points and hands on each run of lines that can touch the
+// picture; Finish hands on the last. Never from a destructor: a sink may throw
+// (out of memory, a full disk) and so must the path.
 class PathRuns {
 public:
     PathRuns(int width, int height, const FigureSinks& sinks) : width_(width), height_(height), sinks_(sinks) { }
-    ~PathRuns() { Flush(); }
+
+    void Finish() { Flush(); }
 
     void LineTo(TPoint to)
     {
@@ -141,6 +144,7 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
                 path.LineTo(pixel(-r, -r));
             }
         }
+        path.Finish();
     }
     // The discs of the primes, then the marks over them.
     for (std::int64_t n = std::max<std::int64_t>(picture.FirstNumber, 2); n <= last; ++n) {

@@ -635,6 +635,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
         {"CountInTooLittleMemory", {"prlimit", "--as=62914560"},
             {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "2"}, false, 1, "varnik-render: out of memory",
             [](const fs::path&, const std::string& out) { EXPECT_EQ(out, ""); }, EulerCount},
+        {"ArchimedeanSvgInTooLittleMemory", {"prlimit", "--as=62914560"}, // one run of the path of 20 MB
+            {"--archimedean", "--spacing", "1", "--length", "20000", "--size", "20000x20000", "--output", "DIR/v.svg"},
+            false, 1, "varnik-render: out of memory",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}) << "a file was left";
+            }},
     }),
     [](const auto& info) { return info.param.name; });
 
