@@ -181,8 +181,15 @@ std::string FileReplacement::Open(const std::string& path)
         hasPendingTemporary = 1;
     }
 
-    // The permissions of the file it replaces, or those a new file gets.
+    // The owner, group and permissions of the file it replaces, or the
+    // permissions a new file gets. Only root may give the file to another user,
+    // and a user only to a group of theirs: where that fails the file is the
+    // writer's, as a new one would be. The owner first: changing it clears the
+    // set-user-ID bits that the mode then sets again.
     if (exists) {
+        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+        }
         ::fchmod(fd_, existing.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

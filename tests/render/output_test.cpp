@@ -255,6 +255,26 @@ INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
                 EXPECT_EQ(Entries(dir), std::vector<std::string>{"p.png"});
             },
             false, {}, {"--size", "64x48"}, true},
+        {"OwnerKeptByRoot", // as `>` keeps them: root's new bytes stay the user's file
+            [](const fs::path& dir, std::string& skip) {
+                std::ofstream(dir / "p.png") << "old";
+                if (geteuid() != 0 || chown((dir / "p.png").c_str(), 65534, 65534) != 0) {
+                    skip = "giving a file to another user needs root";
+                    return std::string();
+                }
+                fs::permissions(dir / "p.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+                return (dir / "p.png").string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                struct stat file { };
+                ASSERT_EQ(stat((dir / "p.png").c_str(), &file), 0);
+                EXPECT_EQ(file.st_uid, 65534U);
+                EXPECT_EQ(file.st_gid, 65534U);
+                EXPECT_EQ(file.st_mode & 07777, 0640U);
+                EXPECT_TRUE(IsPng(ReadAll(dir / "p.png")));
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"p.png"});
+            }},
         {"SymlinkLoop",
             [](const fs::path& dir, std::string&) {
                 fs::create_symlink("b.png", dir / "a.png");
