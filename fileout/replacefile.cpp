@@ -2,6 +2,8 @@
 #include "replacefile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,13 +174,21 @@ std::string FileReplacement::Open(const std::string& path)
     }
 #endif
     if (fd_ < 0) {
-        // No O_TMPFILE here: a hidden temporary name, removed on failure and on signals.
+        // No O_TMPFILE here: a hidden temporary name, removed on failure and on
+        // signals. The signals wait while the file is made, so that none comes
+        // between the name existing and the handler knowing it.
+        sigset_t all;
+        sigset_t previous;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous);
         fd_ = ::mkostemp(pendingTemporary, O_CLOEXEC);
+        const int error = errno;
+        hasPendingTemporary = fd_ >= 0 ? 1 : 0;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (fd_ < 0) {
-            return Reason(errno);
+            return Reason(error);
         }
         temporary_ = pendingTemporary;
-        hasPendingTemporary = 1;
     }
 
     // The owner, group and permissions of the file it replaces, or the

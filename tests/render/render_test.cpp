@@ -328,6 +328,10 @@ TEST_F(RenderTest, DrawsAViewAnywhere)
         {{"--center", "1000000000000000000", "--start", "999999999999999000", "--spacing", "3", "--size", "150x2001",
              "--mark-line", "1000000000000000000,falling"},
             ViewCentredOn(3, far - 1000, far, 150, 2001), Marking::Line(static_cast<std::int64_t>(far), LineDirection::Falling)},
+        // a line through a number beyond 10^18 that the view shows
+        {{"--center", "1000000000000000000", "--spacing", "5", "--size", "160x120", "--mark-line",
+             "1000000000000000011,rising"},
+            ViewCentredOn(5, 1, far, 160, 120), Marking::Line(static_cast<std::int64_t>(far + 11), LineDirection::Rising)},
     };
     for (const ViewCall& call : calls) {
         std::vector<std::string> arguments = call.arguments;
@@ -516,6 +520,19 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
             "--count-k counts the values of a polynomial"},
         {"CountRangeMalformed", {"--mark", "k", "--count-k", "5", "--output", "OUT"}, 2, "is not of the form A..B"},
         {"CountValuesTooLarge", {"--mark", "k^2+1", "--count-k", "0..5000000000", "--output", "OUT"}, 2, "reach 2^64"},
+        {"PictureTypeNotWritten", {"--output", "DIR/picture.jpg"}, 2,
+            "--output '" + (fs::temp_directory_path() / "varnik-render-test-").string()},
+        {"PictureTypeNamed", {"--output", "DIR/picture.WebP"}, 2,
+            "pictures are written as PNG (.png) or SVG (.svg), not .webp"},
+        {"OutputIsTheEndOfOptions", {"--output", "--"}, 2, "missing value after '--output': '--' ends the options"},
+        {"ThreadsWithASpace", {"--threads", " 4", "--output", "OUT"}, 2, "threads ' 4' is not a number from 1 to 256"},
+        {"ThreadsWithASign", {"--threads", "+4", "--output", "OUT"}, 2, "threads '+4' is not a number from 1 to 256"},
+        {"MarkLineBeyondEveryView", {"--mark-line", "2152921506754330625,rising", "--output", "OUT"}, 2,
+            "'2152921506754330625' is not a number from 1 to 2152921506754330624"},
+        {"CountIntoTiles", {"--mark", "k", "--count-k", "1..5", "--tiles", "DIR/p"}, 2,
+            "--count-k draws nothing: its line goes to standard output or the --output file, not --tiles"},
+        {"HugeTilesNameIsCut", {"--tiles", "DIR/missing/" + std::string(100'000, 'p')}, 1,
+            std::string(40, 'p') + "…: File name too long"},
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
         {"TilesInMissingFolder", {"--tiles", "DIR/missing/spiral"}, 1, "cannot create a folder beside"},
@@ -547,11 +564,12 @@ std::map<std::string, std::string> PyramidWithoutLimits(const fs::path& dir, std
     return files;
 }
 
-// A run at the system's limits as a user meets them: threads the system will not
-// start, too little memory.
+// A run at the system's limits or at the edges of the command line, as a user
+// meets them: threads the system will not start, too little memory, a file size
+// limit, standard output closed, the count written into a file.
 struct LimitCase {
     const char* name;
-    std::vector<std::string> launcher; // the words before the renderer's
+    std::vector<std::string> launcher; // the words before the renderer's (prlimit, sh -c)
     std::vector<std::string> arguments; // "DIR/" at a word's start stands for the case's folder
     // A process limit binds only a user without root's rights: as nobody when the
     // tests run as root.
@@ -570,7 +588,7 @@ TEST_P(RenderAtLimits, EndsCleanlyWithOneLine)
 {
     const LimitCase& c = GetParam();
     std::vector<std::string> launcher = c.launcher;
-    if (Sanitized() && !launcher.empty() && launcher[1].starts_with("--as=")) {
+    if (Sanitized() && launcher.size() > 1 && launcher[1].starts_with("--as=")) {
         GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a limited address space";
     }
     if (c.asNormalUser && geteuid() == 0) {
@@ -640,6 +658,26 @@ INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
             false, 1, "varnik-render: out of memory",
             [](const fs::path& dir, const std::string&) {
                 EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}) << "a file was left";
+            }},
+        {"CountIntoTheOutputFile", {}, {"--mark", "k^2+k+41", "--count-k", "0..9999", "--output", "DIR/count.txt"},
+            false, 0, "",
+            [](const fs::path& dir, const std::string& out) {
+                EXPECT_EQ(out, "");
+                EXPECT_TRUE(ReadFile(dir / "count.txt").starts_with(EulerCount)) << ReadFile(dir / "count.txt");
+            }},
+        {"PictureIntoClosedStandardOutput", {"sh", "-c", "exec \"$@\" >&-", "sh"}, {"--output", "-"}, false, 1,
+            "varnik-render: cannot write standard output: Bad file descriptor",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"});
+            }},
+        {"CountIntoClosedStandardOutput", {"sh", "-c", "exec \"$@\" >&-", "sh"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999"}, false, 1,
+            "varnik-render: cannot write standard output: Bad file descriptor",
+            [](const fs::path&, const std::string&) {}},
+        {"TileBeyondTheFileSizeLimitNamesTheUsersFolder", {"prlimit", "--fsize=300"},
+            {"--size", "3000x3000", "--tiles", "DIR/p"}, false, 1, "/p/pyramid_files/",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}) << "a temporary folder was left";
             }},
     }),
     [](const auto& info) { return info.param.name; });
