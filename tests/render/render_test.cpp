@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -376,6 +377,114 @@ TEST_F(RenderTest, SvgOfAViewHoldsItsPrimesAsCircles)
         }
     }
     EXPECT_EQ(blue, expected);
+}
+
+// The path of a view's SVG, near the spiral's centre and far out: every step
+// between consecutive numbers that crosses the picture is drawn, nothing else
+// is, and each run of the path is one polyline through its corners, so a far
+// view's file grows with its rings, not with its grid points.
+TEST_F(RenderTest, SvgOfAViewDrawsEachRunOfThePathAsOnePolyline)
+{
+    struct ViewCase {
+        std::vector<std::string> arguments;
+        SquareView view;
+    };
+    const ViewCase cases[] = {
+        {{"--center", "1000000000000", "--spacing", "3", "--size", "151x110"}, ViewCentredOn(3, 1, 1'000'000'000'000ULL, 151, 110)},
+        {{"--start", "41", "--center", "50", "--spacing", "7", "--size", "160x121"}, ViewCentredOn(7, 41, 50, 160, 121)},
+    };
+    for (const ViewCase& c : cases) {
+        const SquareView& view = c.view;
+        const fs::path svg = dir_ / "view.svg";
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", svg.string()});
+        const RunResult run = RunRenderer(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+
+        std::vector<std::vector<std::pair<double, double>>> polylines;
+        QFile file(QString::fromStdString(svg.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("polyline")) {
+                std::vector<std::pair<double, double>> points;
+                for (const QString& point : xml.attributes().value(QStringLiteral("points")).toString().split(u' ')) {
+                    const QStringList xy = point.split(u',');
+                    points.emplace_back(xy[0].toDouble(), xy[1].toDouble());
+                }
+                polylines.push_back(points);
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+        // A step as its two pixel centres, the smaller first; kept when it crosses the picture.
+        using Step = std::pair<std::pair<double, double>, std::pair<double, double>>;
+        const auto crosses = [&](const Step& s) {
+            return std::max(s.first.first, s.second.first) >= 0 && std::min(s.first.first, s.second.first) < view.Width
+                && std::max(s.first.second, s.second.second) >= 0
+                && std::min(s.first.second, s.second.second) < view.Height;
+        };
+        const double step = 2.0 * view.Abstand;
+        std::set<Step> drawn;
+        for (const auto& points : polylines) {
+            ASSERT_GE(points.size(), 2U);
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                const auto [x0, y0] = points[i];
+                const auto [x1, y1] = points[i + 1];
+                ASSERT_TRUE(x0 == x1 || y0 == y1) << "a leg that is neither horizontal nor vertical";
+                if (i + 2 < points.size()) {
+                    const bool straight = (x0 == x1) == (points[i + 1].first == points[i + 2].first);
+                    EXPECT_FALSE(straight) << "a point inside a straight leg";
+                }
+                const int n = static_cast<int>(std::lround((std::abs(x1 - x0) + std::abs(y1 - y0)) / step));
+                const double dx = (x1 - x0) / n;
+                const double dy = (y1 - y0) / n;
+                for (int k = 0; k < n; ++k) {
+                    Step s{{x0 + k * dx, y0 + k * dy}, {x0 + (k + 1) * dx, y0 + (k + 1) * dy}};
+                    if (s.second < s.first) {
+                        std::swap(s.first, s.second);
+                    }
+                    if (crosses(s)) {
+                        drawn.insert(s);
+                    }
+                }
+            }
+        }
+        for (const auto& a : polylines) {
+            for (const auto& b : polylines) {
+                EXPECT_FALSE(&a != &b && a.back() == b.front()) << "two polylines of one run";
+            }
+        }
+        // Every pair of grid neighbours whose numbers follow each other, by the
+        // numbers at the grid points.
+        const GridPoint centre = ViewGridPoint(view, view.Start == 1 ? 1'000'000'000'000ULL : 50);
+        std::set<Step> expected;
+        const std::int64_t reachX = view.Width / step + 2;
+        const std::int64_t reachY = view.Height / step + 2;
+        for (std::int64_t dx = -reachX; dx <= reachX; ++dx) {
+            for (std::int64_t dy = -reachY; dy <= reachY; ++dy) {
+                const GridPoint g{centre.x + dx, centre.y + dy};
+                for (const GridPoint h : {GridPoint{g.x + 1, g.y}, GridPoint{g.x, g.y + 1}}) {
+                    const std::uint64_t m = ViewNumberAt(view, g);
+                    const std::uint64_t n = ViewNumberAt(view, h);
+                    if (m + 1 == n || n + 1 == m) {
+                        const TPoint p = *ViewPlace(view, g);
+                        const TPoint q = *ViewPlace(view, h);
+                        Step s{{p.x + 0.5, p.y + 0.5}, {q.x + 0.5, q.y + 0.5}};
+                        if (s.second < s.first) {
+                            std::swap(s.first, s.second);
+                        }
+                        if (crosses(s)) {
+                            expected.insert(s);
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(drawn == expected) << drawn.size() << " steps drawn, " << expected.size() << " expected, for "
+                                       << c.arguments[1];
+    }
 }
 
 // The window saves its SVG with SvgPicture: byte for byte the renderer's file
