@@ -48,8 +48,9 @@ public:
     // this much memory, whatever the count of threads.
     static constexpr std::size_t BandMemoryBudget = std::size_t{160} << 20;
     // What a band is kept as from drawn to written: compressed (a PNG's piece) or
-    // as its pixels (the rows a pyramid's tiles are cut from).
-    enum class BandsWait { Compressed, AsPixels };
+    // as its pixels' palette indices, a byte each (the rows a pyramid's tiles are
+    // cut from).
+    enum class BandsWait { Compressed, AsIndices };
     // How many of threads may draw at once within BandMemoryBudget: at least one,
     // at most threads.
     int ThreadsWithinBudget(int threads, BandsWait waiting = BandsWait::Compressed) const;
