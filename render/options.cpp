@@ -227,8 +227,8 @@ void CheckPictureType(const QString& output)
         QStringLiteral("svgz"), QStringLiteral("apng"), QStringLiteral("qoi"), QStringLiteral("xpm")};
     const QString type = name.mid(dot + 1).toLower();
     if (others.contains(type)) {
-        throw BadInput("--output '" + Shown(output) + "': pictures are written as PNG (.png) or SVG (.svg), not ."
-            + Shown(type));
+        throw BadInput(
+            "--output '" + Shown(output) + "': pictures are written as PNG (.png) or SVG (.svg), not ." + Shown(type));
     }
 }
 

@@ -68,8 +68,11 @@ OutputSink::OutputSink(const std::string& output)
     struct stat existing { };
     const bool special = output != "-" && ::stat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
     // A standard descriptor that was closed at the start holds /dev/null now.
-    if (StandardDescriptorWasClosed(
-            output == "-" ? STDOUT_FILENO : IsOwnDescriptor(output) ? DescriptorNumber(output) : -1)) {
+    int named = output == "-" ? STDOUT_FILENO : -1;
+    if (IsOwnDescriptor(output)) {
+        named = DescriptorNumber(output);
+    }
+    if (StandardDescriptorWasClosed(named)) {
         Fail(std::strerror(EBADF));
     }
     if (output == "-") {

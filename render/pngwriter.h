@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bitmap.h"
-#include "marking.h" // clRed
 #include "deflatepiece.h"
+#include "marking.h" // clRed
 
 namespace varnik {
 

@@ -69,8 +69,8 @@ void AppendChunk(std::string& file, const char* type, const std::string& data)
 // the high bits, each row after filter byte 0 (palette pictures compress best
 // unfiltered). remap, when given, maps each index to the one written.
 template <int Depth>
-void PackRows(const std::uint8_t* indices, int width, int height, std::size_t stride, const std::uint8_t* remap,
-    std::string& raw)
+void PackRows(
+    const std::uint8_t* indices, int width, int height, std::size_t stride, const std::uint8_t* remap, std::string& raw)
 {
     constexpr int perByte = 8 / Depth;
     const std::size_t bytes = (static_cast<std::size_t>(width) + perByte - 1) / perByte;
@@ -166,7 +166,8 @@ std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int hei
     if (palette == PosterPalette) { // the full picture's tiles: the poster's two bits, as fast as its rows
         std::string raw;
         PackRows<2>(indices, width, height, stride, nullptr, raw);
-        return PngFile(width, height, 2, {std::begin(PosterPalette), std::end(PosterPalette)}, Compress(raw, compression));
+        return PngFile(
+            width, height, 2, {std::begin(PosterPalette), std::end(PosterPalette)}, Compress(raw, compression));
     }
     // The indices the tile uses; when they are the first n, none needs remapping.
     bool used[256] = {};
@@ -232,7 +233,8 @@ std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size
             out[x] = static_cast<std::uint8_t>(lastIndex);
         }
     }
-    return EncodeIndexedTilePng(indices.data(), width, height, static_cast<std::size_t>(width), palette.data(), compression);
+    return EncodeIndexedTilePng(
+        indices.data(), width, height, static_cast<std::size_t>(width), palette.data(), compression);
 }
 
 } // namespace varnik

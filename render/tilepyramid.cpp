@@ -81,8 +81,8 @@ void HalveToColours(const Pixel* upper, const Pixel* lower, int width, ColourOf 
     int x = 0;
     if (lower != nullptr) {
         for (; 2 * x + 1 < width; ++x) {
-            out[static_cast<std::size_t>(x)] = MeanOfFour(colourOf(upper[2 * x]), colourOf(upper[2 * x + 1]),
-                colourOf(lower[2 * x]), colourOf(lower[2 * x + 1]));
+            out[static_cast<std::size_t>(x)] = MeanOfFour(
+                colourOf(upper[2 * x]), colourOf(upper[2 * x + 1]), colourOf(lower[2 * x]), colourOf(lower[2 * x + 1]));
         }
     }
     for (; 2 * x < width; ++x) {
@@ -133,8 +133,8 @@ public:
         int x = 0;
         if (lower != nullptr) {
             for (; 2 * x + 1 < width; ++x) {
-                out[static_cast<std::size_t>(x)] = four_[upper[2 * x] | upper[2 * x + 1] << 2 | lower[2 * x] << 4
-                    | lower[2 * x + 1] << 6];
+                out[static_cast<std::size_t>(x)]
+                    = four_[upper[2 * x] | upper[2 * x + 1] << 2 | lower[2 * x] << 4 | lower[2 * x + 1] << 6];
             }
             if (2 * x < width) {
                 out[static_cast<std::size_t>(x)] = two_[upper[2 * x] | lower[2 * x] << 2];
@@ -173,9 +173,9 @@ struct Level {
     int width = 0;
     int height = 0;
     std::string folder;
-    const TColor* palette = nullptr;     // the colours of indices; null for a level of colours
-    std::vector<std::uint8_t> indices;   // rows top to received - 1, width pixels each
-    std::vector<TColor> colours;         // the same, for a level of colours
+    const TColor* palette = nullptr;   // the colours of indices; null for a level of colours
+    std::vector<std::uint8_t> indices; // rows top to received - 1, width pixels each
+    std::vector<TColor> colours;       // the same, for a level of colours
     int top = 0;
     int received = 0;
     int nextTileRow = 0;
@@ -279,15 +279,16 @@ private:
     template <typename Pixel> void HalveInto(Level& level, const Pixel* upper, const Pixel* lower, std::size_t index)
     {
         if constexpr (std::is_same_v<Pixel, TColor>) {
-            HalveToColours(upper, lower, level.width, [](TColor c) { return c; }, level.halvedColours);
+            HalveToColours(
+                upper, lower, level.width, [](TColor c) { return c; }, level.halvedColours);
             Push(index - 1, level.halvedColours.data());
         } else if (level.palette == PosterPalette) {
             means_.Halve(upper, lower, level.width, level.halvedIndices);
             Push(index - 1, level.halvedIndices.data());
         } else {
             const TColor* palette = level.palette;
-            HalveToColours(upper, lower, level.width, [palette](std::uint8_t i) { return palette[i]; },
-                level.halvedColours);
+            HalveToColours(
+                upper, lower, level.width, [palette](std::uint8_t i) { return palette[i]; }, level.halvedColours);
             Push(index - 1, level.halvedColours.data());
         }
     }
@@ -307,8 +308,8 @@ private:
             const std::size_t offset = static_cast<std::size_t>(y0 - level.top) * stride + static_cast<std::size_t>(x0);
             WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
                 level.palette != nullptr
-                    ? EncodeIndexedTilePng(level.indices.data() + offset, x1 - x0, y1 - y0, stride, level.palette,
-                        compression_)
+                    ? EncodeIndexedTilePng(
+                        level.indices.data() + offset, x1 - x0, y1 - y0, stride, level.palette, compression_)
                     : EncodeTilePng(level.colours.data() + offset, x1 - x0, y1 - y0, stride, compression_));
         });
     }

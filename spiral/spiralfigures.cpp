@@ -108,7 +108,8 @@ bool Touches(TPoint p, std::int32_t r, int width, int height)
 void ForEachViewPathRun(const SquareView& view, const GridRange& range, const FigureSinks& sinks)
 {
     const auto far = [](std::int64_t a, std::int64_t b) { return std::max(std::abs(a), std::abs(b)); };
-    const auto near = [](std::int64_t a, std::int64_t b) { return a <= 0 && b >= 0 ? 0 : std::min(std::abs(a), std::abs(b)); };
+    const auto near
+        = [](std::int64_t a, std::int64_t b) { return a <= 0 && b >= 0 ? 0 : std::min(std::abs(a), std::abs(b)); };
     const std::int64_t firstRing = std::max(near(range.firstX, range.lastX), near(range.firstY, range.lastY));
     const std::int64_t lastRing = std::max(far(range.firstX, range.lastX), far(range.firstY, range.lastY));
     std::vector<TPoint> run;
@@ -151,7 +152,8 @@ void ForEachViewPathRun(const SquareView& view, const GridRange& range, const Fi
     // last of them runs on to the first of ring r + 1.
     const auto square = [](std::int64_t r) { return static_cast<std::uint64_t>((2 * r - 1) * (2 * r - 1)); };
     const std::int64_t first = std::max<std::int64_t>(1, firstRing - 1);
-    GridPoint corner = first == 1 ? SquareGridPoint(1) : SquareGridPoint(square(first - 1) + 6 * static_cast<std::uint64_t>(first - 1));
+    GridPoint corner = first == 1 ? SquareGridPoint(1)
+                                  : SquareGridPoint(square(first - 1) + 6 * static_cast<std::uint64_t>(first - 1));
     for (std::int64_t r = first; r <= lastRing + 1; ++r) {
         const auto u = static_cast<std::uint64_t>(r);
         for (const std::uint64_t number : {square(r) + 1, square(r) + 2 * u, square(r) + 4 * u, square(r) + 6 * u}) {

@@ -328,11 +328,13 @@ TEST_F(RenderTest, DrawsAViewAnywhere)
             std::nullopt},
         {{"--center", "1000000000000000000", "--start", "999999999999999000", "--spacing", "3", "--size", "150x2001",
              "--mark-line", "1000000000000000000,falling"},
-            ViewCentredOn(3, far - 1000, far, 150, 2001), Marking::Line(static_cast<std::int64_t>(far), LineDirection::Falling)},
+            ViewCentredOn(3, far - 1000, far, 150, 2001),
+            Marking::Line(static_cast<std::int64_t>(far), LineDirection::Falling)},
         // a line through a number beyond 10^18 that the view shows
         {{"--center", "1000000000000000000", "--spacing", "5", "--size", "160x120", "--mark-line",
              "1000000000000000011,rising"},
-            ViewCentredOn(5, 1, far, 160, 120), Marking::Line(static_cast<std::int64_t>(far + 11), LineDirection::Rising)},
+            ViewCentredOn(5, 1, far, 160, 120),
+            Marking::Line(static_cast<std::int64_t>(far + 11), LineDirection::Rising)},
     };
     for (const ViewCall& call : calls) {
         std::vector<std::string> arguments = call.arguments;
@@ -390,8 +392,10 @@ TEST_F(RenderTest, SvgOfAViewDrawsEachRunOfThePathAsOnePolyline)
         SquareView view;
     };
     const ViewCase cases[] = {
-        {{"--center", "1000000000000", "--spacing", "3", "--size", "151x110"}, ViewCentredOn(3, 1, 1'000'000'000'000ULL, 151, 110)},
-        {{"--start", "41", "--center", "50", "--spacing", "7", "--size", "160x121"}, ViewCentredOn(7, 41, 50, 160, 121)},
+        {{"--center", "1000000000000", "--spacing", "3", "--size", "151x110"},
+            ViewCentredOn(3, 1, 1'000'000'000'000ULL, 151, 110)},
+        {{"--start", "41", "--center", "50", "--spacing", "7", "--size", "160x121"},
+            ViewCentredOn(7, 41, 50, 160, 121)},
     };
     for (const ViewCase& c : cases) {
         const SquareView& view = c.view;
@@ -604,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
             "--center '1000000000000000001' is not a whole number from 1 to 1000000000000000000"},
         {"StartZero", {"--start", "0", "--output", "OUT"}, 2, "--start '0' is not a whole number from 1"},
         {"StartWithDigitGroups", {"--start", "1.000", "--output", "OUT"}, 2, "--start '1.000' is not a whole number"},
-        {"CenterBeforeStart", {"--center", "40", "--start", "41", "--output", "OUT"}, 2, "--center 40 lies before --start 41"},
+        {"CenterBeforeStart", {"--center", "40", "--start", "41", "--output", "OUT"}, 2,
+            "--center 40 lies before --start 41"},
         {"ViewOfTheArchimedeanSpiral", {"--center", "41", "--archimedean", "--output", "OUT"}, 2,
             "--center and --start draw the square spiral only"},
         {"MarkLineBeforeStart", {"--mark-line", "7,rising", "--start", "41", "--output", "OUT"}, 2,
@@ -678,7 +683,7 @@ std::map<std::string, std::string> PyramidWithoutLimits(const fs::path& dir, std
 // limit, standard output closed, the count written into a file.
 struct LimitCase {
     const char* name;
-    std::vector<std::string> launcher; // the words before the renderer's (prlimit, sh -c)
+    std::vector<std::string> launcher;  // the words before the renderer's (prlimit, sh -c)
     std::vector<std::string> arguments; // "DIR/" at a word's start stands for the case's folder
     // A process limit binds only a user without root's rights: as nobody when the
     // tests run as root.
@@ -745,8 +750,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
                 EXPECT_TRUE(FolderBytes(dir / "p") == PyramidWithoutLimits(dir, {"--size", "1500x1100"}))
                     << "the pyramid differs from one made without the limit";
             }},
-        {"TilesWhenNoThreadStarts", {"prlimit", "--nproc=1"}, {"--archimedean", "--size", "900x1300", "--tiles", "DIR/p"},
-            true, 0, "",
+        {"TilesWhenNoThreadStarts", {"prlimit", "--nproc=1"},
+            {"--archimedean", "--size", "900x1300", "--tiles", "DIR/p"}, true, 0, "",
             [](const fs::path& dir, const std::string&) {
                 EXPECT_EQ(Entries(dir), (std::vector<std::string>{"p", "sub"})) << "a temporary folder was left";
                 EXPECT_TRUE(
@@ -776,9 +781,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
             }},
         {"PictureIntoClosedStandardOutput", {"sh", "-c", "exec \"$@\" >&-", "sh"}, {"--output", "-"}, false, 1,
             "varnik-render: cannot write standard output: Bad file descriptor",
-            [](const fs::path& dir, const std::string&) {
-                EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"});
-            }},
+            [](const fs::path& dir, const std::string&) { EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}); }},
         {"CountIntoClosedStandardOutput", {"sh", "-c", "exec \"$@\" >&-", "sh"},
             {"--mark", "k^2+k+41", "--count-k", "0..9999"}, false, 1,
             "varnik-render: cannot write standard output: Bad file descriptor",
