@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -89,12 +90,24 @@ void PackRows(
             std::memcpy(r, in, static_cast<std::size_t>(width));
         }
         auto* out = reinterpret_cast<std::uint8_t*>(raw.data()) + rowBytes * static_cast<std::size_t>(y) + 1;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            unsigned byte = 0;
-            for (int k = 0; k < perByte; ++k) {
-                byte = (byte << Depth) | r[i * perByte + static_cast<std::size_t>(k)];
+        if constexpr (Depth == 2 && std::endian::native == std::endian::little) {
+            // Four indices read as one word, so the loop runs on vectors: one
+            // multiplication moves the first index to bits 30-31 and the last to
+            // bits 24-25, and no other of its products reaches those bits.
+            for (std::size_t i = 0; i < bytes; ++i) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, r + 4 * i, 4);
+                word = (word & 0x03030303U) * ((1U << 30) | (1U << 20) | (1U << 10) | 1U);
+                out[i] = static_cast<std::uint8_t>(word >> 24);
             }
-            out[i] = static_cast<std::uint8_t>(byte);
+        } else {
+            for (std::size_t i = 0; i < bytes; ++i) {
+                unsigned byte = 0;
+                for (int k = 0; k < perByte; ++k) {
+                    byte = (byte << Depth) | r[i * perByte + static_cast<std::size_t>(k)];
+                }
+                out[i] = static_cast<std::uint8_t>(byte);
+            }
         }
     }
 }
@@ -158,10 +171,32 @@ std::string PngFile(int width, int height, int bitDepth, const std::vector<TColo
     return file;
 }
 
+// The tile of indices as a PNG of colours, which are the colours of indices 0,
+// 1, ... after remap (none: the indices as they are), at the fewest bits.
+std::string PackedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
+    const std::vector<TColor>& colours, const std::uint8_t* remap, Compression compression)
+{
+    std::string raw;
+    int depth = 8;
+    if (colours.size() <= 2) {
+        depth = 1;
+        PackRows<1>(indices, width, height, stride, remap, raw);
+    } else if (colours.size() <= 4) {
+        depth = 2;
+        PackRows<2>(indices, width, height, stride, remap, raw);
+    } else if (colours.size() <= 16) {
+        depth = 4;
+        PackRows<4>(indices, width, height, stride, remap, raw);
+    } else {
+        PackRows<8>(indices, width, height, stride, remap, raw);
+    }
+    return PngFile(width, height, depth, colours, Compress(raw, compression));
+}
+
 } // namespace
 
 std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
-    const TColor* palette, Compression compression)
+    const TColor* palette, int paletteSize, Compression compression)
 {
     if (palette == PosterPalette) { // the full picture's tiles: the poster's two bits, as fast as its rows
         std::string raw;
@@ -169,45 +204,40 @@ std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int hei
         return PngFile(
             width, height, 2, {std::begin(PosterPalette), std::end(PosterPalette)}, Compress(raw, compression));
     }
-    // The indices the tile uses; when they are the first n, none needs remapping.
+    // The indices the tile uses: as bits of one word for a palette of up to 64
+    // colours, without a branch a pixel.
     bool used[256] = {};
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
-        std::uint8_t first = row[0];
-        used[first] = true;
-        for (int x = 1; x < width; ++x) {
-            if (row[x] != first) {
-                first = row[x];
-                used[first] = true;
+    if (paletteSize <= 64) {
+        std::uint64_t mask = 0;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                mask |= std::uint64_t{1} << (row[x] & 63);
+            }
+        }
+        for (int i = 0; i < 64; ++i) {
+            used[i] = ((mask >> i) & 1) != 0;
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                used[row[x]] = true;
             }
         }
     }
+    // When they are the first n, none needs remapping.
     std::vector<TColor> colours;
     std::uint8_t remap[256] = {};
     bool prefix = true;
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < paletteSize; ++i) {
         if (used[i]) {
             prefix = prefix && static_cast<std::size_t>(i) == colours.size();
             remap[i] = static_cast<std::uint8_t>(colours.size());
             colours.push_back(palette[i]);
         }
     }
-    const std::uint8_t* const map = prefix ? nullptr : remap;
-    std::string raw;
-    int depth = 8;
-    if (colours.size() <= 2) {
-        depth = 1;
-        PackRows<1>(indices, width, height, stride, map, raw);
-    } else if (colours.size() <= 4) {
-        depth = 2;
-        PackRows<2>(indices, width, height, stride, map, raw);
-    } else if (colours.size() <= 16) {
-        depth = 4;
-        PackRows<4>(indices, width, height, stride, map, raw);
-    } else {
-        PackRows<8>(indices, width, height, stride, map, raw);
-    }
-    return PngFile(width, height, depth, colours, Compress(raw, compression));
+    return PackedTilePng(indices, width, height, stride, colours, prefix ? nullptr : remap, compression);
 }
 
 std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride, Compression compression)
@@ -233,8 +263,8 @@ std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size
             out[x] = static_cast<std::uint8_t>(lastIndex);
         }
     }
-    return EncodeIndexedTilePng(
-        indices.data(), width, height, static_cast<std::size_t>(width), palette.data(), compression);
+    // Every colour of the palette is used: no index needs remapping.
+    return PackedTilePng(indices.data(), width, height, static_cast<std::size_t>(width), palette, nullptr, compression);
 }
 
 } // namespace varnik

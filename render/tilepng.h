@@ -12,7 +12,8 @@
 namespace varnik {
 
 // The width x height palette indices at indices, rows stride bytes apart, as a
-// PNG file of the colours palette[index] (at most 256 colours): its palette
+// PNG file of the colours palette[index] (paletteSize of them, at most 256,
+// every index below paletteSize): its palette
 // holds only the colours the tile uses, at the fewest bits a pixel (1, 2, 4 or
 // 8) that hold them; with PosterPalette, all four at two bits, as the poster.
 // The two highest levels of a pyramid come this way: the picture's four colours
@@ -20,7 +21,7 @@ namespace varnik {
 // Compressed as the posters are (fast: libdeflate; small: zlib's level 6). Runs
 // on any thread.
 std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
-    const TColor* palette, Compression compression = Compression::Fast);
+    const TColor* palette, int paletteSize, Compression compression = Compression::Fast);
 
 // The width x height pixels at pixels, rows stride pixels apart, as a PNG file,
 // lossless: a palette of the tile's own colours (in order of first appearance)

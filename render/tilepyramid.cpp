@@ -124,6 +124,7 @@ public:
     }
 
     const TColor* Palette() const { return palette_.data(); }
+    int Size() const { return static_cast<int>(palette_.size()); }
 
     // Row y of the level from rows 2y and 2y + 1 (or none) of the picture's
     // indices, width pixels wide.
@@ -174,6 +175,7 @@ struct Level {
     int height = 0;
     std::string folder;
     const TColor* palette = nullptr;   // the colours of indices; null for a level of colours
+    int paletteSize = 0;
     std::vector<std::uint8_t> indices; // rows top to received - 1, width pixels each
     std::vector<TColor> colours;       // the same, for a level of colours
     int top = 0;
@@ -226,9 +228,11 @@ public:
             const std::size_t rows = static_cast<std::size_t>(width) * (TileSize + 2 * TileOverlap);
             if (l + 1 == levels_.size()) {
                 level.palette = PosterPalette;
+                level.paletteSize = static_cast<int>(std::size(PosterPalette));
                 level.indices.reserve(rows);
             } else if (l + 2 == levels_.size()) {
                 level.palette = means_.Palette();
+                level.paletteSize = means_.Size();
                 level.indices.reserve(rows);
             } else {
                 level.colours.reserve(rows);
@@ -308,8 +312,8 @@ private:
             const std::size_t offset = static_cast<std::size_t>(y0 - level.top) * stride + static_cast<std::size_t>(x0);
             WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
                 level.palette != nullptr
-                    ? EncodeIndexedTilePng(
-                        level.indices.data() + offset, x1 - x0, y1 - y0, stride, level.palette, compression_)
+                    ? EncodeIndexedTilePng(level.indices.data() + offset, x1 - x0, y1 - y0, stride, level.palette,
+                        level.paletteSize, compression_)
                     : EncodeTilePng(level.colours.data() + offset, x1 - x0, y1 - y0, stride, compression_));
         });
     }
