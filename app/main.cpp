@@ -3,12 +3,15 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -50,6 +53,51 @@ bool HasDisplay(int argc, char* argv[])
 #endif
 }
 
+// A value from the user inside a message of one line: control characters as
+// '?', cut after 80 bytes.
+std::string Printable(std::string value)
+{
+    if (value.size() > 80) {
+        value = value.substr(0, 80) + "...";
+    }
+    for (char& c : value) {
+        c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+    return value;
+}
+
+// The one line for a display that Qt cannot open, naming the displays it was
+// given, or saying none was.
+std::string NoDisplayLine()
+{
+    std::string tried;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (IsSet(variable)) {
+            tried += std::string(tried.empty() ? "cannot connect to " : " or ") + variable + "="
+                + Printable(std::getenv(variable));
+        }
+    }
+    if (tried.empty()) {
+        tried = "DISPLAY and WAYLAND_DISPLAY are not set";
+    }
+    return "varnik-spirale: no graphical display (" + tried
+        + "); start it on a desktop, or under Xvfb: xvfb-run varnik-spirale\n";
+}
+
+// Qt's messages while it opens the display, kept until it has: a display that
+// cannot be opened ends Qt with a fatal message after several lines of
+// warnings, which become the one line of NoDisplayLine and exit status 1.
+QStringList startMessages;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplayLine().c_str(), stderr);
+        std::_Exit(1);
+    }
+    startMessages.append(qFormatLogMessage(type, context, message));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -64,9 +112,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!HasDisplay(argc, argv)) {
-        std::fputs("varnik-spirale: no graphical display (DISPLAY and WAYLAND_DISPLAY are not set); start it on a "
-                   "desktop, or under Xvfb: xvfb-run varnik-spirale\n",
-            stderr);
+        std::fputs(NoDisplayLine().c_str(), stderr);
         return 1;
     }
 #ifdef SIGXFSZ
@@ -82,7 +128,20 @@ int main(int argc, char* argv[])
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
+    const QtMessageHandler qtHandler = qInstallMessageHandler(HoldStartMessage);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    for (const QString& message : std::as_const(startMessages)) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    startMessages.clear();
+    // Qt has taken its own options out; anything left is no option of ours.
+    if (argc > 1) {
+        const bool option = argv[1][0] == '-';
+        std::fprintf(stderr, "varnik-spirale: %s '%s'; see varnik-spirale --help\n",
+            option ? "unknown option" : "unexpected argument", Printable(argv[1]).c_str());
+        return 2;
+    }
     // The title names the program in error boxes and on the desktop; the window
     // shows its own caption.
     QApplication::setApplicationName(QStringLiteral("Varnik-Spirale"));

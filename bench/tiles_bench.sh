@@ -4,8 +4,9 @@
 # (never part of the test run). CPU time (user + system) is shown too: on a
 # shared machine it says more than the wall time.
 # Usage: bench/tiles_bench.sh RENDERER [CASES]
-#   CASES: a0 (default: A0 at 9933x14043, spacing 4, length 7000) or 100k
-#   (100000x100000, spacing 2, length 50000; hours and about 20 GB of disk).
+#   CASES: a0 (default: A0 at 9933x14043, spacing 4, length 7000), 40k
+#   (40000x40000, spacing 2, length 20000; a few minutes and 1 GB of disk) or
+#   100k (100000x100000, spacing 2, length 50000; hours and about 20 GB of disk).
 set -euo pipefail
 renderer=$1
 cases=${2:-a0}
@@ -39,6 +40,9 @@ for spiral in square archimedean; do
     if [[ $cases == a0 ]]; then
         label="A0 $spiral"
         args=(--spacing 4 --length 7000 --size 9933x14043 "${flag[@]}")
+    elif [[ $cases == 40k ]]; then
+        label="40000x40000 $spiral"
+        args=(--spacing 2 --length 20000 --size 40000x40000 "${flag[@]}")
     else
         label="100000x100000 $spiral"
         args=(--spacing 2 --length 50000 --size 100000x100000 "${flag[@]}")

@@ -2,6 +2,8 @@
 #include "replacefile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,17 +174,32 @@ std::string FileReplacement::Open(const std::string& path)
     }
 #endif
     if (fd_ < 0) {
-        // No O_TMPFILE here: a hidden temporary name, removed on failure and on signals.
+        // No O_TMPFILE here: a hidden temporary name, removed on failure and on
+        // signals. The signals wait while the file is made, so that none comes
+        // between the name existing and the handler knowing it.
+        sigset_t all;
+        sigset_t previous;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous);
         fd_ = ::mkostemp(pendingTemporary, O_CLOEXEC);
+        const int error = errno;
+        hasPendingTemporary = fd_ >= 0 ? 1 : 0;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (fd_ < 0) {
-            return Reason(errno);
+            return Reason(error);
         }
         temporary_ = pendingTemporary;
-        hasPendingTemporary = 1;
     }
 
-    // The permissions of the file it replaces, or those a new file gets.
+    // The owner, group and permissions of the file it replaces, or the
+    // permissions a new file gets. Only root may give the file to another user,
+    // and a user only to a group of theirs: where that fails the file is the
+    // writer's, as a new one would be. The owner first: changing it clears the
+    // set-user-ID bits that the mode then sets again.
     if (exists) {
+        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+            [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+        }
         ::fchmod(fd_, existing.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

@@ -17,7 +17,8 @@ int WriteAll(int fd, std::string_view data);
 // and given the target's name only when every byte is there. So a failure, or
 // the program's end however it comes, leaves an existing file as it was and
 // nothing else behind. A symbolic link keeps pointing at the file it names,
-// which is replaced; a replaced file keeps its permissions. Refused, as `>`
+// which is replaced; a replaced file keeps its permissions, and its owner and
+// group where the user may give them (root, or a group of the user's). Refused, as `>`
 // would refuse them: a file the user may not write, a symbolic link loop, a
 // folder. A file with further hard links is refused too (HardLinkedReason):
 // replacing it would split it from its other names, writing into it would lose

@@ -25,13 +25,16 @@ int BandHeightFor(int width, int height, int bandPixels)
 
 } // namespace
 
-int BandedPicture::ThreadsWithinBudget(int threads) const
+int BandedPicture::ThreadsWithinBudget(int threads, BandsWait waiting) const
 {
     // A thread's band: four bytes a pixel drawn, a quarter byte packed, at most as
     // much again compressed, and two such compressed bands waiting to be written;
-    // plus the compressor's state and the sieve's piece.
+    // plus the compressor's state and the sieve's piece. Bands kept as indices:
+    // four bytes a pixel drawn, and the pipeline holds at most two bands a
+    // thread made or waiting, a byte a pixel.
     const auto pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(std::min(bandHeight_, height_));
-    const std::size_t perThread = pixels * 4 + pixels / 4 * 4 + (std::size_t{2} << 20);
+    const std::size_t bands = waiting == BandsWait::Compressed ? pixels * 4 + pixels / 4 * 4 : pixels * 4 + 2 * pixels;
+    const std::size_t perThread = bands + (std::size_t{2} << 20);
     return static_cast<int>(
         std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
 }

@@ -47,9 +47,13 @@ public:
     // The bands being drawn, compressed or waiting to be written take at most
     // this much memory, whatever the count of threads.
     static constexpr std::size_t BandMemoryBudget = std::size_t{160} << 20;
+    // What a band is kept as from drawn to written: compressed (a PNG's piece) or
+    // as its pixels' palette indices, a byte each (the rows a pyramid's tiles are
+    // cut from).
+    enum class BandsWait { Compressed, AsIndices };
     // How many of threads may draw at once within BandMemoryBudget: at least one,
     // at most threads.
-    int ThreadsWithinBudget(int threads) const;
+    int ThreadsWithinBudget(int threads, BandsWait waiting = BandsWait::Compressed) const;
     int Bands() const { return (height_ + bandHeight_ - 1) / bandHeight_; }
     // The numbers the prime table covers; 0 for a view, which has none.
     std::int64_t TableEnd() const { return bits_ ? bits_->MaxNumber() : 0; }

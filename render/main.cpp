@@ -2,7 +2,11 @@
 // band by band on every core, so posters of any size fit in memory.
 #include <QCoreApplication>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -33,10 +37,25 @@ int Fail(const std::string& message, int status)
     return status;
 }
 
+// message with the temporary folder's name, which the user never asked for,
+// replaced by the folder the user named, where the files were going.
+std::string InUsersFolder(std::string message, const std::string& temporary, const std::string& users)
+{
+    if (temporary.empty()) {
+        return message;
+    }
+    for (std::size_t at = message.find(temporary); at != std::string::npos;
+         at = message.find(temporary, at + users.size())) {
+        message.replace(at, temporary.size(), users);
+    }
+    return message;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    varnik::KeepStandardDescriptorsOpen();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnik-render"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNIK_VERSION));
@@ -66,10 +85,19 @@ int main(int argc, char* argv[])
             varnik::Progress progress(options.quiet);
             const varnik::PrimeCount count
                 = varnik::CountPolynomialPrimes(options.marking->polynomial, range, options.threads, progress);
-            std::printf("%s\n",
-                (part ? varnik::PartCountLine(count, *part, range, options.marking->polynomial)
-                      : varnik::PrimeCountLine(count))
-                    .c_str());
+            const std::string line = (part ? varnik::PartCountLine(count, *part, range, options.marking->polynomial)
+                                           : varnik::PrimeCountLine(count))
+                + "\n";
+            if (!options.output.empty() && options.output != "-") {
+                varnik::WriteOutput(options.output, line); // replaced safely, as a picture is
+                return 0;
+            }
+            if (varnik::StandardDescriptorWasClosed(STDOUT_FILENO)) {
+                return Fail("cannot write standard output: " + std::string(std::strerror(EBADF)), ExitFailed);
+            }
+            if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+                return Fail("cannot write standard output: " + std::string(std::strerror(errno)), ExitFailed);
+            }
             return 0;
         }
         const varnik::Marking* marking = options.marking ? &*options.marking : nullptr;
@@ -89,11 +117,15 @@ int main(int argc, char* argv[])
         return Fail(error.what(), ExitBadInput);
     } catch (const std::bad_alloc&) {
         return Fail("out of memory", ExitFailed);
+    } catch (const std::exception& error) { // the count or the table failing otherwise: one line, never an abort
+        return Fail(error.what(), ExitFailed);
     }
 
+    std::string temporaryFolder; // the pyramid's, while it is being written beside the user's
     try {
         if (!options.tiles.empty()) {
             varnik::PyramidFolder folder(options.tiles, options.force);
+            temporaryFolder = folder.Path();
             varnik::Progress progress(options.quiet);
             varnik::WriteTilePyramid(*picture, folder.Path(), options.threads, options.compression, progress);
             varnik::WritePyramidPage(folder.Path(), varnik::PageValuesOf(*picture));
@@ -110,11 +142,11 @@ int main(int argc, char* argv[])
     } catch (const varnik::BadInput& error) {
         return Fail(error.what(), ExitBadInput);
     } catch (const varnik::WriteFailed& error) {
-        return Fail(error.what(), ExitFailed);
+        return Fail(InUsersFolder(error.what(), temporaryFolder, options.tiles), ExitFailed);
     } catch (const std::bad_alloc&) {
         return Fail("out of memory", ExitFailed);
     } catch (const std::exception& error) {
-        return Fail(error.what(), ExitFailed);
+        return Fail(InUsersFolder(error.what(), temporaryFolder, options.tiles), ExitFailed);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "squareview.h"
 
 namespace varnik {
 
@@ -84,20 +85,24 @@ std::optional<Marking> ParseMarkingOptions(const std::string& polynomial, const 
     }
     const std::string numberText = line.substr(0, comma);
     const std::string directionText = line.substr(comma + 1);
-    // Decimal digits, 1 to 10^18: a line through any number a view can show.
-    std::int64_t number = 0;
+    // Decimal digits, 1 to the largest number a view can show: one on its
+    // farthest ring, MaxViewRing, with the largest start.
+    constexpr std::uint64_t farthestRing = 2 * static_cast<std::uint64_t>(MaxViewRing) + 1;
+    constexpr std::uint64_t largest = MaxViewNumber - 1 + farthestRing * farthestRing;
+    std::uint64_t number = 0;
     if (!numberText.empty() && numberText.size() <= 19
         && numberText.find_first_not_of("0123456789") == std::string::npos) {
-        number = std::stoll(numberText);
+        number = std::stoull(numberText);
     }
-    if (number < 1 || number > 1'000'000'000'000'000'000) {
-        throw std::invalid_argument("--mark-line: '" + numberText + "' is not a number from 1 to 1000000000000000000");
+    if (number < 1 || number > largest) {
+        throw std::invalid_argument(
+            "--mark-line: '" + numberText + "' is not a number from 1 to " + std::to_string(largest));
     }
     const std::pair<const char*, LineDirection> directions[] = {{"horizontal", LineDirection::Horizontal},
         {"vertical", LineDirection::Vertical}, {"rising", LineDirection::Rising}, {"falling", LineDirection::Falling}};
     for (const auto& [name, direction] : directions) {
         if (directionText == name) {
-            return Marking::Line(number, direction);
+            return Marking::Line(static_cast<std::int64_t>(number), direction);
         }
     }
     throw std::invalid_argument(

@@ -9,8 +9,9 @@ namespace varnik {
 // as \n, others as \xHH) and cut to maxLength characters with "…" after it.
 std::string ShownValue(const std::string& value, std::size_t maxLength = 80);
 
-// message on one line: control characters escaped, and every quoted value in
-// it ('...') cut as ShownValue cuts it. For messages that quote what the user typed.
+// message on one line: control characters escaped, every quoted value in it
+// ('...') cut as ShownValue cuts it, and any other word (a path) of more than
+// 300 characters too. For messages that quote what the user typed.
 std::string OneLine(const std::string& message);
 
 } // namespace varnik

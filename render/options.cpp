@@ -41,10 +41,13 @@ Limits:
   count-k   A..B, 0 <= A <= B, at most 10000000000 terms, every value below 2^127
             in size; values below 2 count in neither primes nor values. At most
             1 GB of memory whatever the threads; a longer range takes longer.
+            The line goes to standard output, or into the file --output names
   part      I/N, 1 <= I <= N; parts are whole cells of 4096 k, so a range of
             T terms takes at most T/8192 parts (at least 1)
+  mark-line NUMBER from 1 to 2152921506754330624, the largest a view shows
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
-each disc as a circle), or - for a PNG on standard output (not a terminal). An existing regular
+each disc as a circle), or - for a PNG on standard output (not a terminal).
+Other picture types (.jpg, .gif, .webp, ...) are refused. An existing regular
 file is replaced only when the whole picture is written, and nothing else is
 left behind, even when the program is killed; what a shell's > would refuse (a
 file the user may not write, a symbolic link loop) is refused, and so is a file
@@ -215,6 +218,30 @@ void CheckInteger(const char* option, const std::string& text, std::int32_t mini
     }
 }
 
+// Refuses an output name that asks for a picture type other than PNG and SVG,
+// which would otherwise get PNG bytes under its name. Names without a type (a
+// device, a FIFO, -) and types that are no picture's are written as PNG.
+void CheckPictureType(const QString& output)
+{
+    const QString name = output.mid(output.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) {
+        return;
+    }
+    static const QStringList others{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+        QStringLiteral("jfif"), QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("avif"), QStringLiteral("heic"),
+        QStringLiteral("heif"), QStringLiteral("jxl"), QStringLiteral("jp2"), QStringLiteral("ico"),
+        QStringLiteral("pdf"), QStringLiteral("eps"), QStringLiteral("ps"), QStringLiteral("ppm"),
+        QStringLiteral("pgm"), QStringLiteral("pbm"), QStringLiteral("pnm"), QStringLiteral("tga"),
+        QStringLiteral("svgz"), QStringLiteral("apng"), QStringLiteral("qoi"), QStringLiteral("xpm")};
+    const QString type = name.mid(dot + 1).toLower();
+    if (others.contains(type)) {
+        throw BadInput(
+            "--output '" + Shown(output) + "': pictures are written as PNG (.png) or SVG (.svg), not ." + Shown(type));
+    }
+}
+
 } // namespace
 
 QString HelpText()
@@ -258,6 +285,10 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
             throw BadInput("missing value after '--" + option->names().constFirst().toStdString() + "': '"
                 + Shown(values.constFirst()) + "' is the next option");
         }
+        if (!values.isEmpty() && values.constFirst() == QStringLiteral("--")) {
+            throw BadInput("missing value after '--" + option->names().constFirst().toStdString()
+                + "': '--' ends the options (a file of that name is ./--)");
+        }
     }
     result.sumCounts = parser.isSet(options.sumCounts);
     if (result.sumCounts) {
@@ -295,6 +326,9 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         throw BadInput("no output file: name one with --output FILE.png, or --output - for standard output");
     }
     result.svg = parser.value(options.output).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    if (result.countK.empty()) {
+        CheckPictureType(parser.value(options.output));
+    }
     result.spacing = parser.value(options.spacing).toStdString();
     result.length = parser.value(options.length).toStdString();
     CheckInteger("--spacing", result.spacing, 1);
@@ -304,9 +338,8 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     result.quiet = parser.isSet(options.quiet);
     result.threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     if (parser.isSet(options.threads)) {
-        bool number = false;
-        result.threads = parser.value(options.threads).toInt(&number);
-        if (!number || result.threads < 1 || result.threads > 256) {
+        result.threads = SmallNumber(parser.value(options.threads)); // digits only, as every number here
+        if (result.threads < 1 || result.threads > 256) {
             throw BadInput("threads '" + Shown(parser.value(options.threads)) + "' is not a number from 1 to 256");
         }
     }
@@ -346,6 +379,9 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     }
     if (!result.countK.empty() && (!result.marking || result.marking->kind != Marking::Kind::Polynomial)) {
         throw BadInput("--count-k counts the values of a polynomial: give it with --mark POLYNOMIAL");
+    }
+    if (!result.countK.empty() && !result.tiles.empty()) {
+        throw BadInput("--count-k draws nothing: its line goes to standard output or the --output file, not --tiles");
     }
     return result;
 }

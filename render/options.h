@@ -54,7 +54,9 @@ inline constexpr int MaxPictureSide = 100000;
 // option (with a hint at --name for -name), an option without its value (also
 // when the next option stands where the value should), a repeated option, a
 // stray argument, neither or both of --output and --tiles, --force without
-// --tiles, a malformed size or marking, a centre or start that is not a whole
+// --tiles, "--" as a value, an output named as a picture type other than PNG
+// and SVG, --count-k with --tiles, a number with anything but decimal digits,
+// a malformed size or marking, a centre or start that is not a whole
 // number from 1 to 10^18, either with --archimedean, a centre before the
 // start, --part without --count-k, or --sum-counts without files or with
 // another option than --quiet. The values of

@@ -22,26 +22,59 @@ bool IsOwnDescriptor(const std::string& path)
     return std::regex_match(path, pattern);
 }
 
+// The number of the descriptor that an IsOwnDescriptor path names; -1 for one
+// beyond any the program can have.
+int DescriptorNumber(const std::string& path)
+{
+    if (path == "/dev/stdout" || path == "/dev/stderr") {
+        return path == "/dev/stdout" ? STDOUT_FILENO : STDERR_FILENO;
+    }
+    const std::string digits = path.substr(path.rfind('/') + 1);
+    return digits.size() <= 6 ? std::stoi(digits) : -1;
+}
+
 // The program's descriptor that an IsOwnDescriptor path names, when it is open
 // for writing; -1 otherwise.
 int OwnDescriptor(const std::string& path)
 {
-    int fd = path == "/dev/stdout" ? STDOUT_FILENO : path == "/dev/stderr" ? STDERR_FILENO : -1;
-    if (fd < 0) {
-        const std::string digits = path.substr(path.rfind('/') + 1);
-        fd = digits.size() <= 6 ? std::stoi(digits) : -1;
-    }
+    const int fd = DescriptorNumber(path);
     const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fd : -1;
 }
 
+bool closedAtStart[3] = {false, false, false};
+
 } // namespace
+
+void KeepStandardDescriptorsOpen()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            closedAtStart[fd] = true;
+            const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                ::dup2(opened, fd);
+                ::close(opened);
+            }
+        }
+    }
+}
+
+bool StandardDescriptorWasClosed(int fd) { return fd >= 0 && fd <= 2 && closedAtStart[fd]; }
 
 OutputSink::OutputSink(const std::string& output)
     : shown_(output == "-" ? std::string("standard output") : ShownValue(output, 300))
 {
     struct stat existing { };
     const bool special = output != "-" && ::stat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    // A standard descriptor that was closed at the start holds /dev/null now.
+    int named = output == "-" ? STDOUT_FILENO : -1;
+    if (IsOwnDescriptor(output)) {
+        named = DescriptorNumber(output);
+    }
+    if (StandardDescriptorWasClosed(named)) {
+        Fail(std::strerror(EBADF));
+    }
     if (output == "-") {
         fd_ = STDOUT_FILENO;
     } else if (const int own = IsOwnDescriptor(output) ? OwnDescriptor(output) : -1; own >= 0) {

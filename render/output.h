@@ -46,6 +46,15 @@ private:
     std::unique_ptr<FileReplacement> file_; // or replaced safely
 };
 
+// Puts /dev/null on whichever of the descriptors 0, 1 and 2 the program was
+// started without (`>&-`), so that no file opened later takes their numbers and
+// gets the bytes meant for standard output; call it first of all. Writing to a
+// descriptor that was closed at the start then fails: OutputSink says "Bad file
+// descriptor" for - and /dev/stdout.
+void KeepStandardDescriptorsOpen();
+// Whether descriptor fd (0, 1 or 2) was closed when the program started.
+bool StandardDescriptorWasClosed(int fd);
+
 // The whole of bytes into output, as OutputSink does it.
 void WriteOutput(const std::string& output, std::string_view bytes);
 

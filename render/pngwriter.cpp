@@ -12,19 +12,7 @@ namespace varnik {
 
 namespace {
 
-// The palette, in the order of the indices; the picture has no other colours.
-constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
-
-// From three bits of the colour, so that a row's loop runs on vectors: green's
-// top bit parts white and silver from blue and red, green's bit 5 white from
-// silver, red's top bit red from blue. The picture holds no other colours.
-unsigned IndexOf(TColor colour)
-{
-    const unsigned greenHigh = (colour >> 15) & 1;
-    const unsigned greenBit5 = (colour >> 13) & 1;
-    const unsigned redHigh = (colour >> 23) & 1;
-    return greenHigh != 0 ? 1 - greenBit5 : 2 + redHigh;
-}
+unsigned IndexOf(TColor colour) { return PosterIndexOf(colour); }
 
 void PutBigEndian(std::string& out, std::uint32_t value)
 {
@@ -96,7 +84,7 @@ std::string PngAssembler::Header() const
     header.append(3, '\0');         // deflate, adaptive filtering, no interlace
     file += Chunk("IHDR", header);
     std::string palette;
-    for (const TColor colour : Palette) {
+    for (const TColor colour : PosterPalette) {
         palette += static_cast<char>((colour >> 16) & 0xFF);
         palette += static_cast<char>((colour >> 8) & 0xFF);
         palette += static_cast<char>(colour & 0xFF);

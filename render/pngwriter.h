@@ -6,8 +6,24 @@
 
 #include "bitmap.h"
 #include "deflatepiece.h"
+#include "marking.h" // clRed
 
 namespace varnik {
+
+// The poster's palette, in the order of the indices; the picture has no other colours.
+inline constexpr TColor PosterPalette[] = {clWhite, clSilver, clBlue, clRed};
+
+// A colour's index in PosterPalette, from three bits of the colour, so that a
+// row's loop runs on vectors: green's top bit parts white and silver from blue
+// and red, green's bit 5 white from silver, red's top bit red from blue.
+inline unsigned PosterIndexOf(TColor colour)
+{
+    const unsigned greenHigh = (colour >> 15) & 1;
+    const unsigned greenBit5 = (colour >> 13) & 1;
+    const unsigned redHigh = (colour >> 23) & 1;
+    // greenHigh ? 1 - greenBit5 : 2 + redHigh, without a branch
+    return ((greenHigh ^ 1) << 1) | (greenHigh & (greenBit5 ^ 1)) | ((greenHigh ^ 1) & redHigh);
+}
 
 // One band's rows as PNG image data (a filter byte, then the rows' palette
 // indices), compressed into a piece of the deflate stream that ends on a byte

@@ -3,36 +3,20 @@
 
 #include <zlib.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "deflatepiece.h"
 #include "marking.h"
+#include "pngwriter.h"
 
 namespace varnik {
 
 namespace {
-
-// The palette of the poster PNG, in the order of the indices.
-constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
-
-int PaletteIndex(TColor colour)
-{
-    switch (colour) {
-    case clWhite:
-        return 0;
-    case clSilver:
-        return 1;
-    case clBlue:
-        return 2;
-    case clRed:
-        return 3;
-    default:
-        return -1;
-    }
-}
 
 // Up to 256 colours and their indices, in order of first appearance: open
 // addressing in a table four times as large, where 0 (never a colour, whose top
@@ -82,53 +66,50 @@ void AppendChunk(std::string& file, const char* type, const std::string& data)
     PutBigEndian(file, static_cast<std::uint32_t>(crc));
 }
 
-// The image data of a palette tile: filter 0, four pixels a byte. Empty when a
-// pixel is not one of the palette's colours.
-std::string PaletteRows(const TColor* pixels, int width, int height, std::size_t stride)
+// The image data of indices packed Depth bits a pixel, the leftmost pixel in
+// the high bits, each row after filter byte 0 (palette pictures compress best
+// unfiltered). remap, when given, maps each index to the one written.
+template <int Depth>
+void PackRows(
+    const std::uint8_t* indices, int width, int height, std::size_t stride, const std::uint8_t* remap, std::string& raw)
 {
-    const std::size_t rowBytes = 1 + (static_cast<std::size_t>(width) + 3) / 4;
-    std::string raw(rowBytes * static_cast<std::size_t>(height), '\0');
+    constexpr int perByte = 8 / Depth;
+    const std::size_t bytes = (static_cast<std::size_t>(width) + perByte - 1) / perByte;
+    const std::size_t rowBytes = 1 + bytes;
+    raw.assign(rowBytes * static_cast<std::size_t>(height), '\0');
+    thread_local std::vector<std::uint8_t> row;
+    row.assign(bytes * perByte, 0); // a row's indices, then zeros to the byte's end
+    std::uint8_t* const r = row.data();
     for (int y = 0; y < height; ++y) {
-        const TColor* row = pixels + static_cast<std::size_t>(y) * stride;
-        char* out = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
-        for (int x = 0; x < width; ++x) {
-            const int index = PaletteIndex(row[x]);
-            if (index < 0) {
-                return {};
+        const std::uint8_t* in = indices + static_cast<std::size_t>(y) * stride;
+        if (remap != nullptr) {
+            for (int x = 0; x < width; ++x) {
+                r[x] = remap[in[x]];
             }
-            out[x / 4] = static_cast<char>(out[x / 4] | (index << (6 - 2 * (x % 4))));
+        } else {
+            std::memcpy(r, in, static_cast<std::size_t>(width));
         }
-    }
-    return raw;
-}
-
-// The image data of a tile of at most 256 colours as 8-bit palette indices,
-// filter 0, and its palette (colours in order of first appearance); empty when
-// the tile has more colours. The smaller levels' means of four take few
-// distinct values, and indices compress far better than the RGB bytes.
-std::string IndexedRows(const TColor* pixels, int width, int height, std::size_t stride, std::vector<TColor>& palette)
-{
-    palette.clear();
-    ColourIndex index;
-    const std::size_t rowBytes = 1 + static_cast<std::size_t>(width);
-    std::string raw(rowBytes * static_cast<std::size_t>(height), '\0');
-    TColor last = 0;
-    int lastIndex = 0;
-    for (int y = 0; y < height; ++y) {
-        const TColor* row = pixels + static_cast<std::size_t>(y) * stride;
-        char* out = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
-        for (int x = 0; x < width; ++x) {
-            if (row[x] != last) {
-                lastIndex = index.Find(row[x], palette);
-                if (lastIndex < 0) {
-                    return {};
+        auto* out = reinterpret_cast<std::uint8_t*>(raw.data()) + rowBytes * static_cast<std::size_t>(y) + 1;
+        if constexpr (Depth == 2 && std::endian::native == std::endian::little) {
+            // Four indices read as one word, so the loop runs on vectors: one
+            // multiplication moves the first index to bits 30-31 and the last to
+            // bits 24-25, and no other of its products reaches those bits.
+            for (std::size_t i = 0; i < bytes; ++i) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, r + 4 * i, 4);
+                word = (word & 0x03030303U) * ((1U << 30) | (1U << 20) | (1U << 10) | 1U);
+                out[i] = static_cast<std::uint8_t>(word >> 24);
+            }
+        } else {
+            for (std::size_t i = 0; i < bytes; ++i) {
+                unsigned byte = 0;
+                for (int k = 0; k < perByte; ++k) {
+                    byte = (byte << Depth) | r[i * perByte + static_cast<std::size_t>(k)];
                 }
-                last = row[x];
+                out[i] = static_cast<std::uint8_t>(byte);
             }
-            out[x] = static_cast<char>(lastIndex);
         }
     }
-    return raw;
 }
 
 // The image data of an RGB tile: filter 2 (Up), each byte less the one above,
@@ -164,22 +145,10 @@ std::string Compress(const std::string& raw, Compression compression)
     return stream;
 }
 
-} // namespace
-
-std::string EncodeTilePng(
-    const TColor* pixels, int width, int height, std::size_t stride, Compression compression)
+// The PNG file around compressed image data: colourType 3 with palette, or 2
+// (RGB) without.
+std::string PngFile(int width, int height, int bitDepth, const std::vector<TColor>& palette, const std::string& idat)
 {
-    std::vector<TColor> palette(std::begin(Palette), std::end(Palette));
-    int bitDepth = 2;
-    std::string raw = PaletteRows(pixels, width, height, stride);
-    if (raw.empty()) {
-        bitDepth = 8;
-        raw = IndexedRows(pixels, width, height, stride, palette);
-    }
-    if (raw.empty()) {
-        palette.clear();
-        raw = RgbRows(pixels, width, height, stride);
-    }
     std::string file("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
@@ -197,9 +166,105 @@ std::string EncodeTilePng(
         }
         AppendChunk(file, "PLTE", colours);
     }
-    AppendChunk(file, "IDAT", Compress(raw, compression));
+    AppendChunk(file, "IDAT", idat);
     AppendChunk(file, "IEND", "");
     return file;
+}
+
+// The tile of indices as a PNG of colours, which are the colours of indices 0,
+// 1, ... after remap (none: the indices as they are), at the fewest bits.
+std::string PackedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
+    const std::vector<TColor>& colours, const std::uint8_t* remap, Compression compression)
+{
+    std::string raw;
+    int depth = 8;
+    if (colours.size() <= 2) {
+        depth = 1;
+        PackRows<1>(indices, width, height, stride, remap, raw);
+    } else if (colours.size() <= 4) {
+        depth = 2;
+        PackRows<2>(indices, width, height, stride, remap, raw);
+    } else if (colours.size() <= 16) {
+        depth = 4;
+        PackRows<4>(indices, width, height, stride, remap, raw);
+    } else {
+        PackRows<8>(indices, width, height, stride, remap, raw);
+    }
+    return PngFile(width, height, depth, colours, Compress(raw, compression));
+}
+
+} // namespace
+
+std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
+    const TColor* palette, int paletteSize, Compression compression)
+{
+    if (palette == PosterPalette) { // the full picture's tiles: the poster's two bits, as fast as its rows
+        std::string raw;
+        PackRows<2>(indices, width, height, stride, nullptr, raw);
+        return PngFile(
+            width, height, 2, {std::begin(PosterPalette), std::end(PosterPalette)}, Compress(raw, compression));
+    }
+    // The indices the tile uses: as bits of one word for a palette of up to 64
+    // colours, without a branch a pixel.
+    bool used[256] = {};
+    if (paletteSize <= 64) {
+        std::uint64_t mask = 0;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                mask |= std::uint64_t{1} << (row[x] & 63);
+            }
+        }
+        for (int i = 0; i < 64; ++i) {
+            used[i] = ((mask >> i) & 1) != 0;
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                used[row[x]] = true;
+            }
+        }
+    }
+    // When they are the first n, none needs remapping.
+    std::vector<TColor> colours;
+    std::uint8_t remap[256] = {};
+    bool prefix = true;
+    for (int i = 0; i < paletteSize; ++i) {
+        if (used[i]) {
+            prefix = prefix && static_cast<std::size_t>(i) == colours.size();
+            remap[i] = static_cast<std::uint8_t>(colours.size());
+            colours.push_back(palette[i]);
+        }
+    }
+    return PackedTilePng(indices, width, height, stride, colours, prefix ? nullptr : remap, compression);
+}
+
+std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride, Compression compression)
+{
+    // The tile's colours in order of first appearance, and each pixel's index.
+    thread_local std::vector<std::uint8_t> indices;
+    indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<TColor> palette;
+    ColourIndex index;
+    TColor last = 0;
+    int lastIndex = 0;
+    for (int y = 0; y < height; ++y) {
+        const TColor* row = pixels + static_cast<std::size_t>(y) * stride;
+        std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] != last) {
+                lastIndex = index.Find(row[x], palette);
+                if (lastIndex < 0) {
+                    return PngFile(width, height, 8, {}, Compress(RgbRows(pixels, width, height, stride), compression));
+                }
+                last = row[x];
+            }
+            out[x] = static_cast<std::uint8_t>(lastIndex);
+        }
+    }
+    // Every colour of the palette is used: no index needs remapping.
+    return PackedTilePng(indices.data(), width, height, static_cast<std::size_t>(width), palette, nullptr, compression);
 }
 
 } // namespace varnik

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "color.h"
@@ -10,15 +11,22 @@
 
 namespace varnik {
 
-// The width x height pixels at pixels, rows stride pixels apart, as a PNG file,
-// lossless, in the smallest of three forms that holds them:
-// - two-bit palette (the renderer's four colours), as the poster's own rows, for
-//   the full-size picture;
-// - an 8-bit palette of the tile's own colours when it has at most 256, which
-//   the smaller levels' means of four mostly have (A0: 5.3 MB instead of 6.9);
-// - 8-bit RGB with the Up filter.
+// The width x height palette indices at indices, rows stride bytes apart, as a
+// PNG file of the colours palette[index] (paletteSize of them, at most 256,
+// every index below paletteSize): its palette
+// holds only the colours the tile uses, at the fewest bits a pixel (1, 2, 4 or
+// 8) that hold them; with PosterPalette, all four at two bits, as the poster.
+// The two highest levels of a pyramid come this way: the picture's four colours
+// and their means of four, so no tile looks its colours up one by one.
 // Compressed as the posters are (fast: libdeflate; small: zlib's level 6). Runs
 // on any thread.
+std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
+    const TColor* palette, int paletteSize, Compression compression = Compression::Fast);
+
+// The width x height pixels at pixels, rows stride pixels apart, as a PNG file,
+// lossless: a palette of the tile's own colours (in order of first appearance)
+// when it has at most 256, which the smaller levels' means of four mostly have,
+// as EncodeIndexedTilePng writes them; else 8-bit RGB with the Up filter.
 std::string EncodeTilePng(
     const TColor* pixels, int width, int height, std::size_t stride, Compression compression = Compression::Fast);
 

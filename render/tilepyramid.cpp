@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "bandpipeline.h"
 #include "output.h"
+#include "pngwriter.h"
 #include "replacefile.h"
 #include "tilepng.h"
 
@@ -43,23 +46,23 @@ void MakeFolder(const std::string& path)
     }
 }
 
-// The mean of the up to four pixels (a, b, c, d) that exist, per channel,
-// rounded to the nearest.
-TColor Mean(const TColor* pixels[], int count)
+// The mean of count (1, 2 or 4) colours, per channel, rounded to the nearest
+// (halves up).
+TColor Mean(const TColor colours[], int count)
 {
     TColor mean = 0xFF000000;
     for (int shift = 0; shift <= 16; shift += 8) {
         unsigned sum = 0;
         for (int i = 0; i < count; ++i) {
-            sum += (pixels[i][0] >> shift) & 0xFF;
+            sum += (colours[i] >> shift) & 0xFF;
         }
         mean |= ((sum + static_cast<unsigned>(count) / 2) / static_cast<unsigned>(count)) << shift;
     }
     return mean;
 }
 
-// The mean of four pixels, each channel rounded to the nearest (halves up): the
-// red and blue sums share one word 16 bits apart, green has its own.
+// The mean of four colours, as Mean: the red and blue sums share one word 16
+// bits apart, green has its own.
 TColor MeanOfFour(TColor a, TColor b, TColor c, TColor d)
 {
     const std::uint32_t redBlue = (a & 0xFF00FF) + (b & 0xFF00FF) + (c & 0xFF00FF) + (d & 0xFF00FF) + 0x020002;
@@ -67,46 +70,146 @@ TColor MeanOfFour(TColor a, TColor b, TColor c, TColor d)
     return 0xFF000000 | ((redBlue >> 2) & 0xFF00FF) | ((green >> 2) & 0xFF00);
 }
 
-// Row y of a level from rows 2y (upper) and 2y + 1 (lower, or none at an odd end)
-// of the level above, which is width pixels wide.
-void Halve(const TColor* upper, const TColor* lower, int width, std::vector<TColor>& out)
+// Row y of a level as colours, from rows 2y (upper) and 2y + 1 (lower, or none
+// at an odd end) of the level above, width pixels wide, whose pixels have the
+// colours colourOf(pixel): each the mean of the up to four above it, where an
+// odd last row or column counts only the pixels that exist.
+template <typename Pixel, typename ColourOf>
+void HalveToColours(const Pixel* upper, const Pixel* lower, int width, ColourOf colourOf, std::vector<TColor>& out)
 {
     out.resize(static_cast<std::size_t>((width + 1) / 2));
     int x = 0;
     if (lower != nullptr) {
         for (; 2 * x + 1 < width; ++x) {
-            out[static_cast<std::size_t>(x)]
-                = MeanOfFour(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
+            out[static_cast<std::size_t>(x)] = MeanOfFour(
+                colourOf(upper[2 * x]), colourOf(upper[2 * x + 1]), colourOf(lower[2 * x]), colourOf(lower[2 * x + 1]));
         }
     }
-    for (; 2 * x < width; ++x) { // an odd last column or row: the pixels that exist
-        const TColor* pixels[4];
+    for (; 2 * x < width; ++x) {
+        TColor colours[4];
         int count = 0;
-        pixels[count++] = upper + 2 * x;
+        colours[count++] = colourOf(upper[2 * x]);
         if (2 * x + 1 < width) {
-            pixels[count++] = upper + 2 * x + 1;
+            colours[count++] = colourOf(upper[2 * x + 1]);
         }
         if (lower != nullptr) {
-            pixels[count++] = lower + 2 * x;
+            colours[count++] = colourOf(lower[2 * x]);
             if (2 * x + 1 < width) {
-                pixels[count++] = lower + 2 * x + 1;
+                colours[count++] = colourOf(lower[2 * x + 1]);
             }
         }
-        out[static_cast<std::size_t>(x)] = Mean(pixels, count);
+        out[static_cast<std::size_t>(x)] = Mean(colours, count);
     }
 }
 
-// One level of the pyramid, filled row by row from the top.
+// The level below the full picture, whose pixels are means of the picture's
+// four colours: every mean of four, two (an odd last row or column) or one (the
+// corner) of them, as a palette, and the index of each mean by the indices it
+// is made of, so that the level is halved and its tiles encoded from indices.
+class MeansOfTheFour {
+public:
+    MeansOfTheFour()
+    {
+        for (unsigned key = 0; key < 256; ++key) {
+            four_[key] = IndexOf(MeanOfFour(PosterPalette[key & 3], PosterPalette[(key >> 2) & 3],
+                PosterPalette[(key >> 4) & 3], PosterPalette[key >> 6]));
+        }
+        for (unsigned key = 0; key < 16; ++key) {
+            const TColor pair[] = {PosterPalette[key & 3], PosterPalette[key >> 2]};
+            two_[key] = IndexOf(Mean(pair, 2));
+        }
+        for (unsigned key = 0; key < 4; ++key) {
+            one_[key] = IndexOf(PosterPalette[key]);
+        }
+    }
+
+    const TColor* Palette() const { return palette_.data(); }
+    int Size() const { return static_cast<int>(palette_.size()); }
+
+    // Row y of the level from rows 2y and 2y + 1 (or none) of the picture's
+    // indices, width pixels wide.
+    void Halve(const std::uint8_t* upper, const std::uint8_t* lower, int width, std::vector<std::uint8_t>& out) const
+    {
+        out.resize(static_cast<std::size_t>((width + 1) / 2));
+        int x = 0;
+        if (lower != nullptr) {
+            for (; 2 * x + 1 < width; ++x) {
+                out[static_cast<std::size_t>(x)]
+                    = four_[upper[2 * x] | upper[2 * x + 1] << 2 | lower[2 * x] << 4 | lower[2 * x + 1] << 6];
+            }
+            if (2 * x < width) {
+                out[static_cast<std::size_t>(x)] = two_[upper[2 * x] | lower[2 * x] << 2];
+            }
+            return;
+        }
+        for (; 2 * x + 1 < width; ++x) {
+            out[static_cast<std::size_t>(x)] = two_[upper[2 * x] | upper[2 * x + 1] << 2];
+        }
+        if (2 * x < width) {
+            out[static_cast<std::size_t>(x)] = one_[upper[2 * x]];
+        }
+    }
+
+private:
+    std::uint8_t IndexOf(TColor colour)
+    {
+        const auto found = std::find(palette_.begin(), palette_.end(), colour);
+        if (found != palette_.end()) {
+            return static_cast<std::uint8_t>(found - palette_.begin());
+        }
+        palette_.push_back(colour);
+        return static_cast<std::uint8_t>(palette_.size() - 1);
+    }
+
+    std::vector<TColor> palette_; // at most 4 + 10 + 35 colours
+    std::uint8_t four_[256] = {};
+    std::uint8_t two_[16] = {};
+    std::uint8_t one_[4] = {};
+};
+
+// One level of the pyramid, filled row by row from the top: the two highest as
+// palette indices, one byte a pixel (the picture's four colours, then their
+// means), the others as colours.
 struct Level {
     int width = 0;
     int height = 0;
     std::string folder;
-    std::vector<TColor> rows; // rows top to received - 1, width pixels each
+    const TColor* palette = nullptr;   // the colours of indices; null for a level of colours
+    int paletteSize = 0;
+    std::vector<std::uint8_t> indices; // rows top to received - 1, width pixels each
+    std::vector<TColor> colours;       // the same, for a level of colours
     int top = 0;
     int received = 0;
     int nextTileRow = 0;
-    std::vector<TColor> even;   // the last even row, waiting for the odd row below it
-    std::vector<TColor> halved; // the row made for the level below, reused so no row is allocated
+    std::vector<std::uint8_t> evenIndices; // the last even row, waiting for the odd row below it
+    std::vector<TColor> evenColours;
+    std::vector<std::uint8_t> halvedIndices; // the row made for the level below, reused so no row is allocated
+    std::vector<TColor> halvedColours;
+
+    template <typename Pixel> std::vector<Pixel>& Rows()
+    {
+        if constexpr (std::is_same_v<Pixel, TColor>) {
+            return colours;
+        } else {
+            return indices;
+        }
+    }
+    template <typename Pixel> std::vector<Pixel>& Even()
+    {
+        if constexpr (std::is_same_v<Pixel, TColor>) {
+            return evenColours;
+        } else {
+            return evenIndices;
+        }
+    }
+};
+
+// A band's pixels as indices of PosterPalette; the buffer is left uninitialised
+// when made, and reused for later bands.
+struct IndexBand {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
 };
 
 class PyramidBuilder {
@@ -121,13 +224,26 @@ public:
             level.height = height;
             level.folder = files + "/" + std::to_string(l);
             MakeFolder(level.folder);
+            // at most a row of tiles and the overlap above it, so the rows never grow past it
+            const std::size_t rows = static_cast<std::size_t>(width) * (TileSize + 2 * TileOverlap);
+            if (l + 1 == levels_.size()) {
+                level.palette = PosterPalette;
+                level.paletteSize = static_cast<int>(std::size(PosterPalette));
+                level.indices.reserve(rows);
+            } else if (l + 2 == levels_.size()) {
+                level.palette = means_.Palette();
+                level.paletteSize = means_.Size();
+                level.indices.reserve(rows);
+            } else {
+                level.colours.reserve(rows);
+            }
             width = (width + 1) / 2;
             height = (height + 1) / 2;
         }
     }
 
-    // The next row of the full-size picture.
-    void AddRow(const TColor* row) { Push(levels_.size() - 1, row); }
+    // The next row of the full-size picture, as indices of PosterPalette.
+    void AddRow(const std::uint8_t* row) { Push(levels_.size() - 1, row); }
 
     bool Complete() const
     {
@@ -135,22 +251,21 @@ public:
     }
 
 private:
-    void Push(std::size_t index, const TColor* row)
+    template <typename Pixel> void Push(std::size_t index, const Pixel* row)
     {
         Level& level = levels_[index];
         const int y = level.received;
         const auto width = static_cast<std::size_t>(level.width);
-        level.rows.insert(level.rows.end(), row, row + width);
+        std::vector<Pixel>& rows = level.Rows<Pixel>();
+        rows.insert(rows.end(), row, row + width);
         ++level.received;
         if (index > 0) {
             if (y % 2 == 1) {
-                Halve(level.even.data(), row, level.width, level.halved);
-                Push(index - 1, level.halved.data());
+                HalveInto(level, level.Even<Pixel>().data(), row, index);
             } else if (y == level.height - 1) {
-                Halve(row, nullptr, level.width, level.halved);
-                Push(index - 1, level.halved.data());
+                HalveInto(level, row, static_cast<const Pixel*>(nullptr), index);
             } else {
-                level.even.assign(row, row + width);
+                level.Even<Pixel>().assign(row, row + width);
             }
         }
         const int tileRowEnd = std::min(level.height, (level.nextTileRow + 1) * TileSize + TileOverlap);
@@ -158,9 +273,27 @@ private:
             WriteTileRow(level);
             const int keep = (level.nextTileRow + 1) * TileSize - TileOverlap; // the next row's overlap
             const int dropped = std::min(keep, level.received) - level.top;
-            level.rows.erase(level.rows.begin(), level.rows.begin() + static_cast<std::ptrdiff_t>(width) * dropped);
+            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width) * dropped);
             level.top = keep;
             ++level.nextTileRow;
+        }
+    }
+
+    // The row of the level below index from two rows (or one) of this level.
+    template <typename Pixel> void HalveInto(Level& level, const Pixel* upper, const Pixel* lower, std::size_t index)
+    {
+        if constexpr (std::is_same_v<Pixel, TColor>) {
+            HalveToColours(
+                upper, lower, level.width, [](TColor c) { return c; }, level.halvedColours);
+            Push(index - 1, level.halvedColours.data());
+        } else if (level.palette == PosterPalette) {
+            means_.Halve(upper, lower, level.width, level.halvedIndices);
+            Push(index - 1, level.halvedIndices.data());
+        } else {
+            const TColor* palette = level.palette;
+            HalveToColours(
+                upper, lower, level.width, [palette](std::uint8_t i) { return palette[i]; }, level.halvedColours);
+            Push(index - 1, level.halvedColours.data());
         }
     }
 
@@ -172,19 +305,22 @@ private:
         const int y0 = std::max(0, row * TileSize - TileOverlap);
         const int y1 = std::min(level.height, (row + 1) * TileSize + TileOverlap);
         const int columns = (level.width + TileSize - 1) / TileSize;
+        const auto stride = static_cast<std::size_t>(level.width);
         SharePieces(columns, threads_, [&](std::int64_t column) {
             const int x0 = std::max(0, static_cast<int>(column) * TileSize - TileOverlap);
             const int x1 = std::min(level.width, (static_cast<int>(column) + 1) * TileSize + TileOverlap);
-            const TColor* pixels = level.rows.data()
-                + static_cast<std::size_t>(y0 - level.top) * static_cast<std::size_t>(level.width)
-                + static_cast<std::size_t>(x0);
+            const std::size_t offset = static_cast<std::size_t>(y0 - level.top) * stride + static_cast<std::size_t>(x0);
             WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
-                EncodeTilePng(pixels, x1 - x0, y1 - y0, static_cast<std::size_t>(level.width), compression_));
+                level.palette != nullptr
+                    ? EncodeIndexedTilePng(level.indices.data() + offset, x1 - x0, y1 - y0, stride, level.palette,
+                        level.paletteSize, compression_)
+                    : EncodeTilePng(level.colours.data() + offset, x1 - x0, y1 - y0, stride, compression_));
         });
     }
 
     int threads_;
     Compression compression_;
+    MeansOfTheFour means_;
     std::vector<Level> levels_; // by level: 0 is one pixel, the last the full picture
 };
 
@@ -207,16 +343,50 @@ void WriteTilePyramid(
     MakeFolder(files);
     PyramidBuilder builder(files, picture.Width(), picture.Height(), threads, compression);
 
-    // The band's pixels leave with the result, so its state starts afresh every band.
-    BandStates states(picture, threads);
+    // A band waits as the indices of its pixels in the poster's palette, one
+    // byte each, made on the thread that drew it; the state keeps its pixels'
+    // memory for its next band. The tiles are encoded on every thread.
+    const int drawing = picture.ThreadsWithinBudget(threads, BandedPicture::BandsWait::AsIndices);
+    BandStates states(picture, drawing);
     const int bands = picture.Bands();
-    RunBands<TBitmap>(
-        bands, threads, [&](int band) { return states.Draw(band, [](TBitmap& pixels) { return std::move(pixels); }); },
-        [&](int band, TBitmap& pixels) {
-            for (int y = 0; y < pixels.Height(); ++y) {
-                builder.AddRow(pixels.ScanLine(y));
+    const auto width = static_cast<std::size_t>(picture.Width());
+    // The bands' index buffers, handed back once written, so that their memory
+    // is not mapped and faulted in anew for every band.
+    std::mutex freeMutex;
+    std::vector<IndexBand> free;
+    RunBands<IndexBand>(
+        bands, drawing,
+        [&](int band) {
+            IndexBand indices;
+            {
+                const std::lock_guard lock(freeMutex);
+                if (!free.empty()) {
+                    indices = std::move(free.back());
+                    free.pop_back();
+                }
             }
-            pixels = TBitmap();
+            return states.Draw(band, [&indices](const TBitmap& pixels) {
+                if (indices.capacity < pixels.Pixels().size()) {
+                    indices.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(pixels.Pixels().size());
+                    indices.capacity = pixels.Pixels().size();
+                }
+                indices.size = pixels.Pixels().size();
+                const TColor* colours = pixels.Pixels().data();
+                std::uint8_t* out = indices.bytes.get(); // plain pointers, so the loop runs on vectors
+                for (std::size_t i = 0; i < indices.size; ++i) {
+                    out[i] = static_cast<std::uint8_t>(PosterIndexOf(colours[i]));
+                }
+                return std::move(indices);
+            });
+        },
+        [&](int band, IndexBand& indices) {
+            for (std::size_t at = 0; at < indices.size; at += width) {
+                builder.AddRow(indices.bytes.get() + at);
+            }
+            {
+                const std::lock_guard lock(freeMutex);
+                free.push_back(std::move(indices));
+            }
             progress.Update(static_cast<double>(band + 1) / bands);
         });
     if (!builder.Complete()) {

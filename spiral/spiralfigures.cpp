@@ -16,11 +16,14 @@ namespace varnik {
 
 namespace {
 
-// Collects the path's points and hands on each run of lines that can touch the picture.
+// Collects the path's points and hands on each run of lines that can touch the
+// picture; Finish hands on the last. Never from a destructor: a sink may throw
+// (out of memory, a full disk) and so must the path.
 class PathRuns {
 public:
     PathRuns(int width, int height, const FigureSinks& sinks) : width_(width), height_(height), sinks_(sinks) { }
-    ~PathRuns() { Flush(); }
+
+    void Finish() { Flush(); }
 
     void LineTo(TPoint to)
     {
@@ -97,6 +100,71 @@ bool Touches(TPoint p, std::int32_t r, int width, int height)
     return p.x + r >= 0 && p.x - r < width && p.y + r >= 0 && p.y - r < height;
 }
 
+// The path of a view in runs, as ForEachFigure hands on the centre's: the square
+// spiral's corners in the numbers' order, each leg clipped to the view's grid
+// range (so its pixels fit in 32 bits however far out it lies), the legs that
+// cross the picture joined where one ends at the next one's start. Only the
+// rings that reach the range are walked.
+void ForEachViewPathRun(const SquareView& view, const GridRange& range, const FigureSinks& sinks)
+{
+    const auto far = [](std::int64_t a, std::int64_t b) { return std::max(std::abs(a), std::abs(b)); };
+    const auto near
+        = [](std::int64_t a, std::int64_t b) { return a <= 0 && b >= 0 ? 0 : std::min(std::abs(a), std::abs(b)); };
+    const std::int64_t firstRing = std::max(near(range.firstX, range.lastX), near(range.firstY, range.lastY));
+    const std::int64_t lastRing = std::max(far(range.firstX, range.lastX), far(range.firstY, range.lastY));
+    std::vector<TPoint> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) {
+            sinks.polyline(run);
+        }
+        run.clear();
+    };
+    const auto leg = [&](GridPoint a, GridPoint b) {
+        // Clipped to the range: a leg is horizontal or vertical.
+        const GridPoint low{std::min(a.x, b.x), std::min(a.y, b.y)};
+        const GridPoint high{std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (high.x < range.firstX || low.x > range.lastX || high.y < range.firstY || low.y > range.lastY) {
+            flush();
+            return;
+        }
+        const auto clip = [&](GridPoint g) {
+            return GridPoint{std::clamp(g.x, range.firstX, range.lastX), std::clamp(g.y, range.firstY, range.lastY)};
+        };
+        const TPoint p = *ViewPlace(view, clip(a));
+        const TPoint q = *ViewPlace(view, clip(b));
+        const bool crosses = std::max(p.x, q.x) >= 0 && std::min(p.x, q.x) < view.Width && std::max(p.y, q.y) >= 0
+            && std::min(p.y, q.y) < view.Height;
+        if (!crosses || p == q) {
+            flush();
+            return;
+        }
+        if (run.empty() || !(run.back() == p)) {
+            flush();
+            run.push_back(p);
+        }
+        run.push_back(q);
+        if (!(clip(b) == b)) { // the path leaves the range here
+            flush();
+        }
+    };
+    // The corners: 1 at the centre, then on ring r the numbers (2r-1)^2 + 1
+    // (one step out of the ring inside), + 2r, + 4r and + 6r; the leg from the
+    // last of them runs on to the first of ring r + 1.
+    const auto square = [](std::int64_t r) { return static_cast<std::uint64_t>((2 * r - 1) * (2 * r - 1)); };
+    const std::int64_t first = std::max<std::int64_t>(1, firstRing - 1);
+    GridPoint corner = first == 1 ? SquareGridPoint(1)
+                                  : SquareGridPoint(square(first - 1) + 6 * static_cast<std::uint64_t>(first - 1));
+    for (std::int64_t r = first; r <= lastRing + 1; ++r) {
+        const auto u = static_cast<std::uint64_t>(r);
+        for (const std::uint64_t number : {square(r) + 1, square(r) + 2 * u, square(r) + 4 * u, square(r) + 6 * u}) {
+            const GridPoint next = SquareGridPoint(number);
+            leg(corner, next);
+            corner = next;
+        }
+    }
+    flush();
+}
+
 } // namespace
 
 void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int height, const FigureSinks& sinks)
@@ -141,6 +209,7 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
                 path.LineTo(pixel(-r, -r));
             }
         }
+        path.Finish();
     }
     // The discs of the primes, then the marks over them.
     for (std::int64_t n = std::max<std::int64_t>(picture.FirstNumber, 2); n <= last; ++n) {
@@ -171,37 +240,22 @@ void ForEachViewFigure(const SquareView& view, const Marking* marking, const Fig
     const auto inside = [&](TPoint p, std::int64_t reach) {
         return p.x + reach >= 0 && p.x - reach < view.Width && p.y + reach >= 0 && p.y - reach < view.Height;
     };
-    // Whether a step of the path, p to q to the right or down, crosses the picture.
-    const auto touches = [&](TPoint p, TPoint q) {
-        return q.x >= 0 && p.x < view.Width && q.y >= 0 && p.y < view.Height;
-    };
     std::optional<ViewMarking> marks;
     if (marking != nullptr) {
         marks.emplace(view, *marking);
     }
-    // Pass 0: the path; pass 1: the blue discs; pass 2: the red marks.
-    for (int pass = 0; pass < (marks ? 3 : 2); ++pass) {
+    ForEachViewPathRun(view, whole, sinks);
+    // Pass 1: the blue discs; pass 2: the red marks.
+    for (int pass = 1; pass < (marks ? 3 : 2); ++pass) {
         for (std::int64_t top = whole.lastY; top >= whole.firstY; top -= StripRows) {
-            // The strip's rows, and the row below it for the steps down out of it.
+            // The strip's rows, and the row below it, which the next strip covers.
             const std::int64_t bottom = std::max(whole.firstY, top - StripRows + 1);
             const ViewGrid grid = MakeViewGrid(view, {whole.firstX, whole.lastX, bottom - 1, top});
             for (std::int64_t row = 0; row + 1 < grid.rows; ++row) {
                 for (std::int64_t column = 0; column < grid.columns; ++column) {
                     const std::size_t cell = grid.Index(column, row);
                     const TPoint p = *ViewPlace(view, grid.Point(column, row));
-                    if (pass == 0) {
-                        for (const bool down : {false, true}) {
-                            if (!down && column + 1 == grid.columns) {
-                                continue;
-                            }
-                            const std::size_t next = down ? grid.Index(column, row + 1) : grid.Index(column + 1, row);
-                            const TPoint q = down ? TPoint{p.x, p.y + static_cast<std::int32_t>(2 * A)}
-                                                  : TPoint{p.x + static_cast<std::int32_t>(2 * A), p.y};
-                            if (ViewNeighbours(grid.numbers[cell], grid.numbers[next]) && touches(p, q)) {
-                                sinks.polyline({p, q});
-                            }
-                        }
-                    } else if (inside(p, A)) {
+                    if (inside(p, A)) {
                         const bool prime = grid.prime[cell] != 0;
                         if (pass == 1 && prime) {
                             sinks.circle({p, view.Abstand, clBlue});

@@ -31,9 +31,10 @@ struct FigureSinks {
 // that lies wholly outside the picture.
 void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int height, const FigureSinks& sinks);
 
-// The same for a view of the square spiral: each step of the path a line of two
-// points, then the blue discs, then the marking's red marks. The view is worked
-// through in strips of grid rows, so memory stays bounded at any size.
+// The same for a view of the square spiral: the path in runs as above (one
+// polyline for each run of legs that crosses the picture, far out as near the
+// centre), then the blue discs, then the marking's red marks. The discs are
+// worked through in strips of grid rows, so memory stays bounded at any size.
 void ForEachViewFigure(const SquareView& view, const Marking* marking, const FigureSinks& sinks);
 
 } // namespace varnik

@@ -35,16 +35,6 @@ std::string ReadAll(const fs::path& path)
 
 bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
-std::vector<std::string> Entries(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A small file system of its own, mounted where root may mount; the full-disk
 // and read-only cases need one.
 bool MountSmallFileSystem(const fs::path& where, const char* options)
@@ -69,20 +59,6 @@ struct OutputCase {
     // Run as a user without root's rights: as nobody when the tests run as root.
     bool asNormalUser = false;
 };
-
-// Whether this test program was built with a sanitizer, whose shadow memory
-// makes an address-space limit meaningless.
-constexpr bool Sanitized()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 class RenderOutput : public ::testing::TestWithParam<OutputCase> {
 protected:
@@ -279,6 +255,26 @@ INSTANTIATE_TEST_SUITE_P(Paths, RenderOutput,
                 EXPECT_EQ(Entries(dir), std::vector<std::string>{"p.png"});
             },
             false, {}, {"--size", "64x48"}, true},
+        {"OwnerKeptByRoot", // as `>` keeps them: root's new bytes stay the user's file
+            [](const fs::path& dir, std::string& skip) {
+                std::ofstream(dir / "p.png") << "old";
+                if (geteuid() != 0 || chown((dir / "p.png").c_str(), 65534, 65534) != 0) {
+                    skip = "giving a file to another user needs root";
+                    return std::string();
+                }
+                fs::permissions(dir / "p.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+                return (dir / "p.png").string();
+            },
+            0, "",
+            [](const fs::path& dir, const std::string&) {
+                struct stat file { };
+                ASSERT_EQ(stat((dir / "p.png").c_str(), &file), 0);
+                EXPECT_EQ(file.st_uid, 65534U);
+                EXPECT_EQ(file.st_gid, 65534U);
+                EXPECT_EQ(file.st_mode & 07777, 0640U);
+                EXPECT_TRUE(IsPng(ReadAll(dir / "p.png")));
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"p.png"});
+            }},
         {"SymlinkLoop",
             [](const fs::path& dir, std::string&) {
                 fs::create_symlink("b.png", dir / "a.png");

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -325,7 +328,13 @@ TEST_F(RenderTest, DrawsAViewAnywhere)
             std::nullopt},
         {{"--center", "1000000000000000000", "--start", "999999999999999000", "--spacing", "3", "--size", "150x2001",
              "--mark-line", "1000000000000000000,falling"},
-            ViewCentredOn(3, far - 1000, far, 150, 2001), Marking::Line(static_cast<std::int64_t>(far), LineDirection::Falling)},
+            ViewCentredOn(3, far - 1000, far, 150, 2001),
+            Marking::Line(static_cast<std::int64_t>(far), LineDirection::Falling)},
+        // a line through a number beyond 10^18 that the view shows
+        {{"--center", "1000000000000000000", "--spacing", "5", "--size", "160x120", "--mark-line",
+             "1000000000000000011,rising"},
+            ViewCentredOn(5, 1, far, 160, 120),
+            Marking::Line(static_cast<std::int64_t>(far + 11), LineDirection::Rising)},
     };
     for (const ViewCall& call : calls) {
         std::vector<std::string> arguments = call.arguments;
@@ -370,6 +379,116 @@ TEST_F(RenderTest, SvgOfAViewHoldsItsPrimesAsCircles)
         }
     }
     EXPECT_EQ(blue, expected);
+}
+
+// The path of a view's SVG, near the spiral's centre and far out: every step
+// between consecutive numbers that crosses the picture is drawn, nothing else
+// is, and each run of the path is one polyline through its corners, so a far
+// view's file grows with its rings, not with its grid points.
+TEST_F(RenderTest, SvgOfAViewDrawsEachRunOfThePathAsOnePolyline)
+{
+    struct ViewCase {
+        std::vector<std::string> arguments;
+        SquareView view;
+    };
+    const ViewCase cases[] = {
+        {{"--center", "1000000000000", "--spacing", "3", "--size", "151x110"},
+            ViewCentredOn(3, 1, 1'000'000'000'000ULL, 151, 110)},
+        {{"--start", "41", "--center", "50", "--spacing", "7", "--size", "160x121"},
+            ViewCentredOn(7, 41, 50, 160, 121)},
+    };
+    for (const ViewCase& c : cases) {
+        const SquareView& view = c.view;
+        const fs::path svg = dir_ / "view.svg";
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--output", svg.string()});
+        const RunResult run = RunRenderer(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+
+        std::vector<std::vector<std::pair<double, double>>> polylines;
+        QFile file(QString::fromStdString(svg.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("polyline")) {
+                std::vector<std::pair<double, double>> points;
+                for (const QString& point : xml.attributes().value(QStringLiteral("points")).toString().split(u' ')) {
+                    const QStringList xy = point.split(u',');
+                    points.emplace_back(xy[0].toDouble(), xy[1].toDouble());
+                }
+                polylines.push_back(points);
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+        // A step as its two pixel centres, the smaller first; kept when it crosses the picture.
+        using Step = std::pair<std::pair<double, double>, std::pair<double, double>>;
+        const auto crosses = [&](const Step& s) {
+            return std::max(s.first.first, s.second.first) >= 0 && std::min(s.first.first, s.second.first) < view.Width
+                && std::max(s.first.second, s.second.second) >= 0
+                && std::min(s.first.second, s.second.second) < view.Height;
+        };
+        const double step = 2.0 * view.Abstand;
+        std::set<Step> drawn;
+        for (const auto& points : polylines) {
+            ASSERT_GE(points.size(), 2U);
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                const auto [x0, y0] = points[i];
+                const auto [x1, y1] = points[i + 1];
+                ASSERT_TRUE(x0 == x1 || y0 == y1) << "a leg that is neither horizontal nor vertical";
+                if (i + 2 < points.size()) {
+                    const bool straight = (x0 == x1) == (points[i + 1].first == points[i + 2].first);
+                    EXPECT_FALSE(straight) << "a point inside a straight leg";
+                }
+                const int n = static_cast<int>(std::lround((std::abs(x1 - x0) + std::abs(y1 - y0)) / step));
+                const double dx = (x1 - x0) / n;
+                const double dy = (y1 - y0) / n;
+                for (int k = 0; k < n; ++k) {
+                    Step s{{x0 + k * dx, y0 + k * dy}, {x0 + (k + 1) * dx, y0 + (k + 1) * dy}};
+                    if (s.second < s.first) {
+                        std::swap(s.first, s.second);
+                    }
+                    if (crosses(s)) {
+                        drawn.insert(s);
+                    }
+                }
+            }
+        }
+        for (const auto& a : polylines) {
+            for (const auto& b : polylines) {
+                EXPECT_FALSE(&a != &b && a.back() == b.front()) << "two polylines of one run";
+            }
+        }
+        // Every pair of grid neighbours whose numbers follow each other, by the
+        // numbers at the grid points.
+        const GridPoint centre = ViewGridPoint(view, view.Start == 1 ? 1'000'000'000'000ULL : 50);
+        std::set<Step> expected;
+        const std::int64_t reachX = view.Width / step + 2;
+        const std::int64_t reachY = view.Height / step + 2;
+        for (std::int64_t dx = -reachX; dx <= reachX; ++dx) {
+            for (std::int64_t dy = -reachY; dy <= reachY; ++dy) {
+                const GridPoint g{centre.x + dx, centre.y + dy};
+                for (const GridPoint h : {GridPoint{g.x + 1, g.y}, GridPoint{g.x, g.y + 1}}) {
+                    const std::uint64_t m = ViewNumberAt(view, g);
+                    const std::uint64_t n = ViewNumberAt(view, h);
+                    if (m + 1 == n || n + 1 == m) {
+                        const TPoint p = *ViewPlace(view, g);
+                        const TPoint q = *ViewPlace(view, h);
+                        Step s{{p.x + 0.5, p.y + 0.5}, {q.x + 0.5, q.y + 0.5}};
+                        if (s.second < s.first) {
+                            std::swap(s.first, s.second);
+                        }
+                        if (crosses(s)) {
+                            expected.insert(s);
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(drawn == expected) << drawn.size() << " steps drawn, " << expected.size() << " expected, for "
+                                       << c.arguments[1];
+    }
 }
 
 // The window saves its SVG with SvgPicture: byte for byte the renderer's file
@@ -489,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
             "--center '1000000000000000001' is not a whole number from 1 to 1000000000000000000"},
         {"StartZero", {"--start", "0", "--output", "OUT"}, 2, "--start '0' is not a whole number from 1"},
         {"StartWithDigitGroups", {"--start", "1.000", "--output", "OUT"}, 2, "--start '1.000' is not a whole number"},
-        {"CenterBeforeStart", {"--center", "40", "--start", "41", "--output", "OUT"}, 2, "--center 40 lies before --start 41"},
+        {"CenterBeforeStart", {"--center", "40", "--start", "41", "--output", "OUT"}, 2,
+            "--center 40 lies before --start 41"},
         {"ViewOfTheArchimedeanSpiral", {"--center", "41", "--archimedean", "--output", "OUT"}, 2,
             "--center and --start draw the square spiral only"},
         {"MarkLineBeforeStart", {"--mark-line", "7,rising", "--start", "41", "--output", "OUT"}, 2,
@@ -516,9 +636,163 @@ INSTANTIATE_TEST_SUITE_P(Calls, RenderRefuses,
         {"CountValuesTooLarge",
             {"--mark", "4k^2+1", "--count-k", "9000000000000000000..9000000000000000005", "--output", "OUT"}, 2,
             "reach 2^127"},
+        {"PictureTypeNotWritten", {"--output", "DIR/picture.jpg"}, 2,
+            "--output '" + (fs::temp_directory_path() / "varnik-render-test-").string()},
+        {"PictureTypeNamed", {"--output", "DIR/picture.WebP"}, 2,
+            "pictures are written as PNG (.png) or SVG (.svg), not .webp"},
+        {"OutputIsTheEndOfOptions", {"--output", "--"}, 2, "missing value after '--output': '--' ends the options"},
+        {"ThreadsWithASpace", {"--threads", " 4", "--output", "OUT"}, 2, "threads ' 4' is not a number from 1 to 256"},
+        {"ThreadsWithASign", {"--threads", "+4", "--output", "OUT"}, 2, "threads '+4' is not a number from 1 to 256"},
+        {"MarkLineBeyondEveryView", {"--mark-line", "2152921506754330625,rising", "--output", "OUT"}, 2,
+            "'2152921506754330625' is not a number from 1 to 2152921506754330624"},
+        {"CountIntoTiles", {"--mark", "k", "--count-k", "1..5", "--tiles", "DIR/p"}, 2,
+            "--count-k draws nothing: its line goes to standard output or the --output file, not --tiles"},
+        {"HugeTilesNameIsCut", {"--tiles", "DIR/missing/" + std::string(100'000, 'p')}, 1,
+            std::string(40, 'p') + "…: File name too long"},
         {"MissingFolder", {"--output", "DIR/missing/picture.png"}, 1, "cannot write"},
         {"OutputIsAFolder", {"--output", "DIR/sub"}, 1, "cannot write"},
         {"TilesInMissingFolder", {"--tiles", "DIR/missing/spiral"}, 1, "cannot create a folder beside"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// Every file under folder with its bytes, by its path inside folder.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// The pyramid that an unlimited run writes for arguments, to compare with one
+// written at a limit.
+std::map<std::string, std::string> PyramidWithoutLimits(const fs::path& dir, std::vector<std::string> arguments)
+{
+    const fs::path folder = dir / "sub" / "unlimited";
+    arguments.insert(arguments.end(), {"--tiles", folder.string()});
+    const RunResult run = RunRenderer(arguments);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::map<std::string, std::string> files = FolderBytes(folder);
+    fs::remove_all(folder);
+    return files;
+}
+
+// A run at the system's limits or at the edges of the command line, as a user
+// meets them: threads the system will not start, too little memory, a file size
+// limit, standard output closed, the count written into a file.
+struct LimitCase {
+    const char* name;
+    std::vector<std::string> launcher;  // the words before the renderer's (prlimit, sh -c)
+    std::vector<std::string> arguments; // "DIR/" at a word's start stands for the case's folder
+    // A process limit binds only a user without root's rights: as nobody when the
+    // tests run as root.
+    bool asNormalUser;
+    int status;
+    std::string message; // a part of the one stderr line; "" for none
+    // What must hold afterwards; the program's standard output was read into out.
+    std::function<void(const fs::path& dir, const std::string& out)> check;
+    // The program may instead fit within the limit, and then prints this.
+    std::string orPrints = {};
+};
+
+class RenderAtLimits : public RenderTest, public ::testing::WithParamInterface<LimitCase> { };
+
+TEST_P(RenderAtLimits, EndsCleanlyWithOneLine)
+{
+    const LimitCase& c = GetParam();
+    std::vector<std::string> launcher = c.launcher;
+    if (Sanitized() && launcher.size() > 1 && launcher[1].starts_with("--as=")) {
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a limited address space";
+    }
+    if (c.asNormalUser && geteuid() == 0) {
+        launcher.insert(launcher.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        fs::permissions(dir_, fs::perms::all);
+        if (access(VARNIK_RENDER, X_OK) != 0 || RunRenderer({"--version"}, "/dev/null", launcher).status != 0) {
+            GTEST_SKIP() << "the user nobody cannot run " << VARNIK_RENDER << ", so no process limit binds";
+        }
+    }
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        if (argument.starts_with("DIR/")) {
+            argument = (dir_ / argument.substr(4)).string();
+        }
+    }
+    const fs::path out = dir_ / "sub" / "stdout";
+    const RunResult run = RunRenderer(arguments, out.string(), launcher);
+    const std::string printed = ReadFile(out);
+    fs::remove(out);
+    if (!c.orPrints.empty() && run.status == 0) {
+        EXPECT_EQ(run.errors, "");
+        EXPECT_TRUE(printed.starts_with(c.orPrints)) << printed;
+        return;
+    }
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    if (c.message.empty()) {
+        EXPECT_EQ(run.errors, "");
+    } else {
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
+    c.check(dir_, printed);
+}
+
+// A count of k^2 + k + 41 that OEIS A319906 publishes: 4149 primes below 10^8,
+// that is for k from 0 to 9999.
+const char* const EulerCount = "primes=4149 values=10000 ";
+
+INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
+    ::testing::ValuesIn(std::vector<LimitCase>{
+        {"TilesWhenFewThreadsStart", {"prlimit", "--nproc=5"},
+            {"--size", "1500x1100", "--threads", "8", "--tiles", "DIR/p"}, true, 0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), (std::vector<std::string>{"p", "sub"})) << "a temporary folder was left";
+                EXPECT_TRUE(FolderBytes(dir / "p") == PyramidWithoutLimits(dir, {"--size", "1500x1100"}))
+                    << "the pyramid differs from one made without the limit";
+            }},
+        {"TilesWhenNoThreadStarts", {"prlimit", "--nproc=1"},
+            {"--archimedean", "--size", "900x1300", "--tiles", "DIR/p"}, true, 0, "",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), (std::vector<std::string>{"p", "sub"})) << "a temporary folder was left";
+                EXPECT_TRUE(
+                    FolderBytes(dir / "p") == PyramidWithoutLimits(dir, {"--archimedean", "--size", "900x1300"}))
+                    << "the pyramid differs from one made without the limit";
+            }},
+        {"CountWhenNoThreadStarts", {"prlimit", "--nproc=1"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "1"}, true, 0, "",
+            [](const fs::path&, const std::string& out) { EXPECT_TRUE(out.starts_with(EulerCount)) << out; }},
+        {"CountOnThreadsWhenNoneStarts", {"prlimit", "--nproc=1"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "4"}, true, 0, "",
+            [](const fs::path&, const std::string& out) { EXPECT_TRUE(out.starts_with(EulerCount)) << out; }},
+        {"CountInTooLittleMemory", {"prlimit", "--as=62914560"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "2"}, false, 1, "varnik-render: out of memory",
+            [](const fs::path&, const std::string& out) { EXPECT_EQ(out, ""); }, EulerCount},
+        {"ArchimedeanSvgInTooLittleMemory", {"prlimit", "--as=62914560"}, // one run of the path of 20 MB
+            {"--archimedean", "--spacing", "1", "--length", "20000", "--size", "20000x20000", "--output", "DIR/v.svg"},
+            false, 1, "varnik-render: out of memory",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}) << "a file was left";
+            }},
+        {"CountIntoTheOutputFile", {}, {"--mark", "k^2+k+41", "--count-k", "0..9999", "--output", "DIR/count.txt"},
+            false, 0, "",
+            [](const fs::path& dir, const std::string& out) {
+                EXPECT_EQ(out, "");
+                EXPECT_TRUE(ReadFile(dir / "count.txt").starts_with(EulerCount)) << ReadFile(dir / "count.txt");
+            }},
+        {"PictureIntoClosedStandardOutput", {"sh", "-c", "exec \"$@\" >&-", "sh"}, {"--output", "-"}, false, 1,
+            "varnik-render: cannot write standard output: Bad file descriptor",
+            [](const fs::path& dir, const std::string&) { EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}); }},
+        {"CountIntoClosedStandardOutput", {"sh", "-c", "exec \"$@\" >&-", "sh"},
+            {"--mark", "k^2+k+41", "--count-k", "0..9999"}, false, 1,
+            "varnik-render: cannot write standard output: Bad file descriptor",
+            [](const fs::path&, const std::string&) {}},
+        {"TileBeyondTheFileSizeLimitNamesTheUsersFolder", {"prlimit", "--fsize=300"},
+            {"--size", "3000x3000", "--tiles", "DIR/p"}, false, 1, "/p/pyramid_files/",
+            [](const fs::path& dir, const std::string&) {
+                EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}) << "a temporary folder was left";
+            }},
     }),
     [](const auto& info) { return info.param.name; });
 
