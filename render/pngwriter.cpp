@@ -4,16 +4,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
-#include "marking.h"
+#include "palette.h"
 
 namespace varnik {
 
 namespace {
-
-// The palette, in the order of the indices; the picture has no other colours.
-constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
 
 // From three bits of the colour, so that a row's loop runs on vectors: green's
 // top bit parts white and silver from blue and red, green's bit 5 white from
@@ -96,7 +94,7 @@ std::string PngAssembler::Header() const
     header.append(3, '\0');         // deflate, adaptive filtering, no interlace
     file += Chunk("IHDR", header);
     std::string palette;
-    for (const TColor colour : Palette) {
+    for (const TColor colour : std::span(PictureColours).first(4)) {
         palette += static_cast<char>((colour >> 16) & 0xFF);
         palette += static_cast<char>((colour >> 8) & 0xFF);
         palette += static_cast<char>(colour & 0xFF);

@@ -9,30 +9,11 @@
 #include <vector>
 
 #include "deflatepiece.h"
-#include "marking.h"
+#include "palette.h"
 
 namespace varnik {
 
 namespace {
-
-// The palette of the poster PNG, in the order of the indices.
-constexpr TColor Palette[] = {clWhite, clSilver, clBlue, clRed};
-
-int PaletteIndex(TColor colour)
-{
-    switch (colour) {
-    case clWhite:
-        return 0;
-    case clSilver:
-        return 1;
-    case clBlue:
-        return 2;
-    case clRed:
-        return 3;
-    default:
-        return -1;
-    }
-}
 
 // Up to 256 colours and their indices, in order of first appearance: open
 // addressing in a table four times as large, where 0 (never a colour, whose top
@@ -83,7 +64,7 @@ void AppendChunk(std::string& file, const char* type, const std::string& data)
 }
 
 // The image data of a palette tile: filter 0, four pixels a byte. Empty when a
-// pixel is not one of the palette's colours.
+// pixel is not one of the palette's first four colours.
 std::string PaletteRows(const TColor* pixels, int width, int height, std::size_t stride)
 {
     const std::size_t rowBytes = 1 + (static_cast<std::size_t>(width) + 3) / 4;
@@ -93,7 +74,7 @@ std::string PaletteRows(const TColor* pixels, int width, int height, std::size_t
         char* out = raw.data() + rowBytes * static_cast<std::size_t>(y) + 1;
         for (int x = 0; x < width; ++x) {
             const int index = PaletteIndex(row[x]);
-            if (index < 0) {
+            if (index < 0 || index > 3) { // two bits hold the first four colours
                 return {};
             }
             out[x / 4] = static_cast<char>(out[x / 4] | (index << (6 - 2 * (x % 4))));
@@ -169,7 +150,7 @@ std::string Compress(const std::string& raw, Compression compression)
 std::string EncodeTilePng(
     const TColor* pixels, int width, int height, std::size_t stride, Compression compression)
 {
-    std::vector<TColor> palette(std::begin(Palette), std::end(Palette));
+    std::vector<TColor> palette(PictureColours.begin(), PictureColours.begin() + 4);
     int bitDepth = 2;
     std::string raw = PaletteRows(pixels, width, height, stride);
     if (raw.empty()) {

@@ -12,14 +12,6 @@
 
 namespace varnik {
 
-// Hands an SVG document of width x height to write, in pieces of about 1 MB:
-// its size as the viewBox, a white background, then the figures that figures
-// hands to the sinks it is given: the silver path as polylines through the
-// centres of the pixels the drawing joins, each disc as a circle centred on the
-// centre of its pixel with the disc's radius plus one half.
-void WriteSvgDocument(int width, int height, const std::function<void(const FigureSinks&)>& figures,
-    const std::function<void(std::string_view)>& write);
-
 // The document of the picture that state's values, table and marks draw at
 // width x height (ForEachFigure).
 void WriteSvgPicture(const RedrawState& state, bool archimedisch, int width, int height,
