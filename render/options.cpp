@@ -65,6 +65,14 @@ struct Options {
         QStringLiteral("N"), QStringLiteral("360")};
     QCommandLineOption archimedean{
         QStringLiteral("archimedean"), QStringLiteral("Draw the Archimedean spiral instead of the square one.")};
+    QCommandLineOption layout{QStringLiteral("layout"),
+        QStringLiteral("The layout: square (default), archimedean, sacks, hex or vogel."), QStringLiteral("NAME"),
+        QStringLiteral("square")};
+    QCommandLineOption numbers{QStringLiteral("numbers"),
+        QStringLiteral("The numbers drawn as discs: primes (default), twins, random[:SEED] (each n with "
+                       "probability 1/ln n, seed 1 unless given) or omega (coloured by their count of prime "
+                       "factors)."),
+        QStringLiteral("SET"), QStringLiteral("primes")};
     QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Picture size in pixels (default 684x643)."),
         QStringLiteral("WxH"), QStringLiteral("684x643")};
     QCommandLineOption mark{QStringLiteral("mark"),
@@ -105,18 +113,18 @@ struct Options {
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
         parser.addOptions(
-            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, compression,
-                quiet, output, tiles, force, countK});
+            {help, version, spacing, length, archimedean, layout, numbers, size, center, start, mark, markLine,
+                threads, compression, quiet, output, tiles, force, countK});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &compression, &output, &tiles,
-            &countK};
+        return {&spacing, &length, &layout, &numbers, &size, &center, &start, &mark, &markLine, &threads, &compression,
+            &output, &tiles, &countK};
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
-            &compression, &quiet, &output, &tiles, &force, &countK};
+        return {&help, &version, &spacing, &length, &archimedean, &layout, &numbers, &size, &center, &start, &mark,
+            &markLine, &threads, &compression, &quiet, &output, &tiles, &force, &countK};
     }
 };
 
@@ -205,6 +213,38 @@ void CheckInteger(const char* option, const std::string& text, std::int32_t mini
     }
 }
 
+// --layout NAME and --numbers SET; --archimedean is --layout archimedean.
+void ParseLayoutAndNumbers(const QCommandLineParser& parser, const Options& options, RenderOptions& result)
+{
+    if (parser.isSet(options.layout)) {
+        const std::string name = parser.value(options.layout).toStdString();
+        const std::optional<Layout> layout = LayoutNamed(name);
+        if (!layout) {
+            std::string names;
+            for (const LayoutInfo& info : Layouts()) {
+                names += (names.empty() ? "" : ", ") + std::string(info.name);
+            }
+            throw BadInput("layout '" + ShownValue(name) + "' is none of " + names);
+        }
+        if (result.archimedean && *layout != LayoutId::Archimedean) {
+            throw BadInput("--archimedean is --layout archimedean: give one layout");
+        }
+        result.layout = *layout;
+    } else if (result.archimedean) {
+        result.layout = LayoutId::Archimedean;
+    }
+    result.archimedean = result.layout == LayoutId::Archimedean;
+    if (parser.isSet(options.numbers)) {
+        const std::string name = parser.value(options.numbers).toStdString();
+        const std::optional<Numbers> numbers = NumbersNamed(name);
+        if (!numbers) {
+            throw BadInput("numbers '" + ShownValue(name)
+                + "' are none of primes, twins, random, random:SEED (a whole number below 2^64) or omega");
+        }
+        result.numbers = *numbers;
+    }
+}
+
 } // namespace
 
 QString HelpText()
@@ -274,6 +314,7 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     CheckInteger("--spacing", result.spacing, 1);
     CheckInteger("--length", result.length, 0);
     result.archimedean = parser.isSet(options.archimedean);
+    ParseLayoutAndNumbers(parser, options, result);
     ParseSize(parser.value(options.size), result);
     result.quiet = parser.isSet(options.quiet);
     result.threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
@@ -297,6 +338,13 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     if ((result.center || result.start) && result.archimedean) {
         throw BadInput("--center and --start draw the square spiral only: leave out --archimedean");
     }
+    if ((result.center || result.start) && result.layout != LayoutId::Square) {
+        throw BadInput("--center and --start draw the square spiral only: leave out --layout "
+            + std::string(InfoOf(result.layout).name));
+    }
+    if ((result.center || result.start) && result.numbers.set != NumberSetId::Primes) {
+        throw BadInput("--center and --start draw the primes only: leave out --numbers");
+    }
     const QString compression = parser.value(options.compression);
     if (compression == QStringLiteral("small")) {
         result.compression = Compression::Small;
@@ -313,6 +361,16 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
         && static_cast<std::uint64_t>(result.marking->through) < *result.start) {
         throw BadInput("--mark-line " + std::to_string(result.marking->through) + " lies before --start "
             + std::to_string(*result.start) + ": the spiral does not hold it");
+    }
+    if (result.marking && result.marking->kind == Marking::Kind::Line && !InfoOf(result.layout).lattice
+        && result.layout != LayoutId::Archimedean) {
+        throw BadInput("--mark-line follows a lattice, and the " + std::string(InfoOf(result.layout).name)
+            + " layout has none: mark a polynomial with --mark");
+    }
+    if (result.marking && result.marking->kind == Marking::Kind::Line && result.layout == LayoutId::Hexagonal
+        && result.marking->direction == LineDirection::Vertical) {
+        throw BadInput("the hexagonal lattice has no vertical lines: its directions are horizontal, rising and "
+                       "falling");
     }
     if (!result.countK.empty() && (!result.marking || result.marking->kind != Marking::Kind::Polynomial)) {
         throw BadInput("--count-k counts the values of a polynomial: give it with --mark POLYNOMIAL");

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "deflatepiece.h"
+#include "layout.h"
 #include "marking.h"
+#include "numberset.h"
 
 namespace varnik {
 
@@ -24,7 +26,9 @@ struct RenderOptions {
     bool version = false; // print the version and stop
     std::string spacing = "2";
     std::string length = "360";
-    bool archimedean = false;
+    bool archimedean = false; // --archimedean, or --layout archimedean
+    Layout layout = LayoutId::Square;
+    Numbers numbers; // --numbers: the primes unless another set is chosen
     int width = 684;
     int height = 643;
     std::optional<Marking> marking;
@@ -51,8 +55,9 @@ inline constexpr int MaxPictureSide = 100000;
 // when the next option stands where the value should), a repeated option, a
 // stray argument, neither or both of --output and --tiles, --force without
 // --tiles, a malformed size or marking, a centre or start that is not a whole
-// number from 1 to 10^18, either with --archimedean, or a centre before the
-// start. The values of
+// number from 1 to 10^18, either with a layout other than the square spiral, or
+// a centre before the start; an unknown layout or set of numbers, --archimedean
+// with another layout, or a line marking on a layout without one. The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 

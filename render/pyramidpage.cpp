@@ -44,7 +44,7 @@ PyramidPageValues PageValuesOf(const BandedPicture& picture)
         return values;
     }
     const SpiralPicture described
-        = DescribePicture(state.Abstand, state.Laenge, picture.Archimedean(), picture.Width(), picture.Height());
+        = DescribePicture(state.Abstand, state.Laenge, picture.GetLayout(), picture.Width(), picture.Height());
     values.Abstand = state.Abstand;
     values.Laenge = state.Laenge;
     values.archimedisch = picture.Archimedean();

@@ -143,6 +143,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // they run past lastAngle first, PhiMax lies beyond it too, and the curve stops
     // at its own limit before reaching PhiMax.
     std::vector<double> primeAngles;
+    std::vector<TColor> discColours; // of another set than the primes, in the order of the angles
     std::vector<MarkAngle> markAngles; // of the marked numbers, met in the same walk
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     auto nextMark = std::lower_bound(marked.begin(), marked.end(), 2);
@@ -156,9 +157,13 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (Phi > lastAngle) {
             break;
         }
-        const bool prime = IsPrimeNumber(state, i);
+        const TColor colour = DiscColour(state, i);
+        const bool prime = colour != 0;
         if (prime) {
             primeAngles.push_back(Phi);
+            if (state.Classes != nullptr) {
+                discColours.push_back(colour);
+            }
         }
         if (nextMark != marked.end() && *nextMark == i) {
             markAngles.push_back({Phi, prime});
@@ -168,7 +173,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
         Phi = NextNumberAngle(Phi);
     }
     traceCurveUpTo(PhiMax);
-    DrawDiscsAndMarks(state, primeAngles, markAngles);
+    DrawDiscsAndMarks(state, primeAngles, discColours, markAngles);
 }
 
 TPoint BufferPixel(const RedrawState& state, double Phi)
@@ -179,13 +184,17 @@ TPoint BufferPixel(const RedrawState& state, double Phi)
 }
 
 void DrawDiscsAndMarks(
-    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<MarkAngle>& markAngles)
+    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<TColor>& discColours,
+    const std::vector<MarkAngle>& markAngles)
 {
     TCanvas& canvas = state.Buffer.Canvas;
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     canvas.Pen.Style = psClear;
-    for (const double angle : primeAngles) {
-        const TPoint p = BufferPixel(state, angle);
+    for (std::size_t i = 0; i < primeAngles.size(); ++i) {
+        const TPoint p = BufferPixel(state, primeAngles[i]);
+        if (!discColours.empty()) {
+            canvas.Brush.Color = discColours[i];
+        }
         canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
     }
     canvas.Brush.Color = clRed;

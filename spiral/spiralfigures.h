@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "svgdocument.h"
+#include "layout.h"
 #include "redrawstate.h"
 #include "squareview.h"
 
@@ -15,7 +16,7 @@ namespace varnik {
 // Hands the figures of the picture that state's values, table and marks draw
 // at width x height to sinks, in the order the drawing draws them; nothing
 // that lies wholly outside the picture.
-void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int height, const FigureSinks& sinks);
+void ForEachFigure(const RedrawState& state, Layout layout, int width, int height, const FigureSinks& sinks);
 
 // The same for a view of the square spiral: each step of the path a line of two
 // points, then the blue discs, then the marking's red marks. The view is worked

@@ -118,8 +118,8 @@ void DrawSquareMarks(RedrawState& state)
         const std::int64_t x = state.CenterX + 2 * A * g.x;
         const std::int64_t y = state.CenterY - state.Top - 2 * A * g.y;
         if (x + A >= 0 && x - A < state.Buffer.Width() && y + A >= 0 && y - A < state.Buffer.Height()) {
-            DrawMark(canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand,
-                IsPrimeNumber(state, n));
+            DrawMark(
+                canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand, HasDisc(state, n));
         }
     }
 }
@@ -145,10 +145,16 @@ void DrawSquareSpiral(RedrawState& state)
     std::int64_t gy = 0;
     std::int64_t Number = 1; // the last number placed
     const auto PlotNext = [&](std::int64_t number, std::int64_t cx, std::int64_t cy) {
-        if (IsPrimeNumber(state, number)) {
-            canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand),
-                static_cast<int>(cx + Abstand + 1), static_cast<int>(cy + Abstand + 1));
+        if (state.Classes != nullptr) {
+            canvas.Brush.Color = DiscColour(state, number); // another set's colours; 0 draws nothing
+            if (canvas.Brush.Color == 0) {
+                return;
+            }
+        } else if (!IsPrimeNumber(state, number)) {
+            return;
         }
+        canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand),
+            static_cast<int>(cx + Abstand + 1), static_cast<int>(cy + Abstand + 1));
     };
     const auto PlotLeg = [&](std::int64_t count, std::int64_t dx, std::int64_t dy) {
         // Step s (1 to count) lies at the pixel (CenterX + 2 (gx + s dx), CenterY - 2 (gy + s dy)).

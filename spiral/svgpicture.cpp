@@ -10,26 +10,27 @@
 
 namespace varnik {
 
-void WriteSvgPicture(const RedrawState& state, bool archimedisch, int width, int height,
+void WriteSvgPicture(const RedrawState& state, Layout layout, int width, int height,
     const std::function<void(std::string_view)>& write)
 {
     WriteSvgDocument(
-        width, height, [&](const FigureSinks& sinks) { ForEachFigure(state, archimedisch, width, height, sinks); },
+        width, height, [&](const FigureSinks& sinks) { ForEachFigure(state, layout, width, height, sinks); },
         write);
 }
 
 std::string SvgPicture(SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-    bool archimedisch, int width, int height, const Marking* marking)
+    Layout layout, int width, int height, const Marking* marking, const Numbers& numbers)
 {
     RedrawState state;
-    ReadValues(state, values, spacingText, lengthText, archimedisch);
+    ReadValues(state, values, spacingText, lengthText, layout);
     // The compact table, only as far as the picture shows: the figures read no further.
-    const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
+    const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, layout, width, height);
     const TPrimeBits bits(std::min<std::int64_t>(state.MaxNumber, LastVisibleNumber(picture)), 1);
     state.PrimeBits = &bits;
-    MarkNumbers(state, marking, archimedisch, width, height);
+    MarkNumbers(state, marking, layout, width, height);
+    ChooseNumbers(state, numbers, layout, width, height);
     std::string svg;
-    WriteSvgPicture(state, archimedisch, width, height, [&svg](std::string_view piece) { svg += piece; });
+    WriteSvgPicture(state, layout, width, height, [&svg](std::string_view piece) { svg += piece; });
     return svg;
 }
 
