@@ -25,6 +25,19 @@ Limits:
             most 2147483647; it is kept as one bit per odd number, and only as
             far as the picture can show. The picture may reach at most
             1073741824 pixels from its centre.
+  layout    square, archimedean (as --archimedean), sacks, hex or vogel. What
+            length means: square, about how far the path reaches in pixels;
+            archimedean, the last number as above; sacks and vogel, the
+            radius in pixels within which the numbers lie (the numbers up to
+            (length/(2 spacing))^2); hex, the radius of the last whole ring
+            (ring k holds 3k(k-1)+2 to 3k(k+1)+1). --mark-line follows the
+            square grid (square, archimedean) or the hexagonal lattice
+            (horizontal, rising, falling); sacks and vogel have no lines.
+  numbers   primes, twins (p with p-2 or p+2 prime), random[:SEED] (each n with
+            probability 1/ln n by a hash of SEED and n: the same numbers in any
+            picture; SEED a whole number below 2^64, default 1), omega (by the
+            count of prime factors: 1 blue, 2 orange, 3 bluish green, 4 reddish
+            purple, 5 or more black; the PNG has four bits a pixel)
   size      WxH, 1 to 100000 pixels a side; drawn in bands of 2 to 8 million
             pixels, so memory stays bounded for any size
   center    1 to 1000000000000000000, and at least the start
