@@ -138,6 +138,7 @@ void DrawArchimedeanBand(RedrawState& state)
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     std::vector<double> primeAngles;
     std::vector<TColor> discColours; // of another set than the primes, in the order of the angles
+    const NumberClasses* const classes = state.Classes.get(); // read once: the loop below is the hot one
     std::vector<MarkAngle> markAngles;
     const std::vector<double>& checkpoints = chains.NumberCheckpoints;
     std::int64_t walkedUpTo = 1; // numbers up to this are done
@@ -155,11 +156,11 @@ void DrawArchimedeanBand(RedrawState& state)
             if (Phi < arc.from || i <= walkedUpTo) {
                 continue;
             }
-            const TColor colour = DiscColour(state, i);
-            const bool prime = colour != 0;
+            const TColor colour = classes != nullptr ? classes->ColourOf(i) : 0;
+            const bool prime = classes != nullptr ? colour != 0 : IsPrimeNumber(state, i);
             if (prime) {
                 primeAngles.push_back(Phi);
-                if (state.Classes != nullptr) {
+                if (classes != nullptr) {
                     discColours.push_back(colour);
                 }
             }

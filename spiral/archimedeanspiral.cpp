@@ -144,6 +144,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // at its own limit before reaching PhiMax.
     std::vector<double> primeAngles;
     std::vector<TColor> discColours; // of another set than the primes, in the order of the angles
+    const NumberClasses* const classes = state.Classes.get(); // read once: the loop below is the hot one
     std::vector<MarkAngle> markAngles; // of the marked numbers, met in the same walk
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     auto nextMark = std::lower_bound(marked.begin(), marked.end(), 2);
@@ -157,11 +158,11 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (Phi > lastAngle) {
             break;
         }
-        const TColor colour = DiscColour(state, i);
-        const bool prime = colour != 0;
+        const TColor colour = classes != nullptr ? classes->ColourOf(i) : 0;
+        const bool prime = classes != nullptr ? colour != 0 : IsPrimeNumber(state, i);
         if (prime) {
             primeAngles.push_back(Phi);
-            if (state.Classes != nullptr) {
+            if (classes != nullptr) {
                 discColours.push_back(colour);
             }
         }

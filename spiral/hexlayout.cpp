@@ -84,24 +84,112 @@ TPoint HexPath::LatticePixel(HexPoint p) const
         PixelCoordinate(CenterY_ - Sqrt3 * Abstand_ * static_cast<double>(p.r))};
 }
 
+namespace {
+
+// The steps s of [0, count - 1] for which start + s step lies within [low, high].
+bool ClipSteps(double start, double step, double low, double high, std::int64_t& first, std::int64_t& last)
+{
+    if (step == 0) {
+        return start >= low && start <= high;
+    }
+    double from = (low - start) / step;
+    double to = (high - start) / step;
+    if (step < 0) {
+        std::swap(from, to);
+    }
+    first = std::max(first, static_cast<std::int64_t>(std::ceil(from)));
+    last = std::min(last, static_cast<std::int64_t>(std::floor(to)));
+    return first <= last;
+}
+
+} // namespace
+
+std::vector<HexPath::Stretch> HexPath::StretchesNear(const PixelBox& box, std::int64_t margin) const
+{
+    // About the centre, y upward; a place's row is rounded, so half a pixel more.
+    const double A = Abstand_;
+    const double x0 = static_cast<double>(box.left - margin - CenterX_);
+    const double x1 = static_cast<double>(box.right + margin - CenterX_);
+    const double y0 = static_cast<double>(CenterY_ - box.bottom - margin) - 1;
+    const double y1 = static_cast<double>(CenterY_ - box.top + margin) + 1;
+    const double nearest = std::hypot(std::clamp(0.0, x0, x1), std::clamp(0.0, y0, y1));
+    const double farthest = std::hypot(std::max(std::abs(x0), std::abs(x1)), std::max(std::abs(y0), std::abs(y1)));
+    // A point of ring k lies from sqrt(3) k A to 2 k A from the centre.
+    const auto firstRing = static_cast<std::int64_t>(std::floor(nearest / (2 * A)));
+    const std::int64_t lastRing = std::min(rings_, static_cast<std::int64_t>(std::ceil(farthest / (Sqrt3 * A))));
+    std::vector<Stretch> stretches;
+    if (firstRing == 0 && x0 <= 0 && 0 <= x1 && y0 <= 0 && 0 <= y1) {
+        stretches.push_back({1, 0, 0, 0, 0});
+    }
+    std::vector<Stretch> ring;
+    for (std::int64_t k = std::max<std::int64_t>(firstRing, 1); k <= lastRing; ++k) {
+        ring.clear();
+        for (std::size_t j = 0; j < 6; ++j) {
+            const HexPoint corner{k * Corner[j].q, k * Corner[j].r};
+            std::int64_t first = 0;
+            std::int64_t last = k - 1;
+            const double x = A * static_cast<double>(2 * corner.q + corner.r);
+            const double dx = A * static_cast<double>(2 * Side[j].q + Side[j].r);
+            const double y = Sqrt3 * A * static_cast<double>(corner.r);
+            const double dy = Sqrt3 * A * static_cast<double>(Side[j].r);
+            if (!ClipSteps(x, dx, x0, x1, first, last) || !ClipSteps(y, dy, y0, y1, first, last)) {
+                continue;
+            }
+            // Position i' = j k + s counted from corner C_0; the ring's numbers start at i' = 5k + 1.
+            const std::int64_t from = static_cast<std::int64_t>(j) * k + first;
+            const std::int64_t to = static_cast<std::int64_t>(j) * k + last;
+            const std::int64_t wrap = 5 * k + 1;
+            const auto add = [&](std::int64_t a, std::int64_t b) {
+                const std::int64_t index = a >= wrap ? a - wrap : a + k - 1;
+                ring.push_back({RingStart(k) + index, k, j, a - static_cast<std::int64_t>(j) * k,
+                    b - static_cast<std::int64_t>(j) * k});
+            };
+            if (from < wrap && to >= wrap) {
+                add(from, wrap - 1);
+                add(wrap, to);
+            } else {
+                add(from, to);
+            }
+        }
+        std::sort(ring.begin(), ring.end(), [](const Stretch& a, const Stretch& b) { return a.number < b.number; });
+        stretches.insert(stretches.end(), ring.begin(), ring.end());
+    }
+    return stretches;
+}
+
 void HexPath::ForEachNumberNear(
     const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t, std::int64_t)>& visit)
 {
-    const double rowStep = Sqrt3 * Abstand_;
-    const std::int64_t K = rings_;
-    const auto firstRow = std::max(-K, static_cast<std::int64_t>(std::floor((CenterY_ - box.bottom - margin - 1) / rowStep)));
-    const auto lastRow = std::min(K, static_cast<std::int64_t>(std::ceil((CenterY_ - box.top + margin + 1) / rowStep)));
-    const std::int64_t A = Abstand_;
-    std::vector<std::int64_t> numbers;
-    for (std::int64_t r = firstRow; r <= lastRow; ++r) {
-        // x = CenterX + A (2q + r) within the box's columns and margin, and within ring K.
-        const std::int64_t firstQ = std::max({-K, -K - r, CeilDiv<std::int64_t>(CeilDiv<std::int64_t>(box.left - margin - CenterX_, A) - r, 2)});
-        const std::int64_t lastQ = std::min({K, K - r, FloorDiv<std::int64_t>(FloorDiv<std::int64_t>(box.right + margin - CenterX_, A) - r, 2)});
-        for (std::int64_t q = firstQ; q <= lastQ; ++q) {
-            numbers.push_back(HexNumberAt({q, r}));
+    // Stretches that follow one another in the numbers make one run.
+    std::int64_t runFirst = 0;
+    std::int64_t runLast = -1;
+    for (const Stretch& s : StretchesNear(box, margin)) {
+        const std::int64_t count = s.last - s.first + 1;
+        if (s.number == runLast + 1) {
+            runLast += count;
+            continue;
+        }
+        if (runFirst <= runLast) {
+            visit(runFirst, runLast);
+        }
+        runFirst = s.number;
+        runLast = s.number + count - 1;
+    }
+    if (runFirst <= runLast) {
+        visit(runFirst, runLast);
+    }
+}
+
+void HexPath::ForEachPlaceNear(
+    const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t, TPoint)>& visit)
+{
+    for (const Stretch& s : StretchesNear(box, margin)) {
+        const HexPoint corner{s.k * Corner[s.side].q, s.k * Corner[s.side].r};
+        for (std::int64_t step = s.first; step <= s.last; ++step) {
+            const HexPoint p{corner.q + step * Side[s.side].q, corner.r + step * Side[s.side].r};
+            visit(s.number + (step - s.first), LatticePixel(p));
         }
     }
-    VisitRuns(numbers, visit);
 }
 
 std::int64_t HexPath::LastNumberNear(const PixelBox& box)

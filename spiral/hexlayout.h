@@ -43,9 +43,13 @@ public:
     TPoint PixelOf(std::int64_t number) override { return LatticePixel(HexPointOf(number)); }
     TPoint LatticePixel(HexPoint point) const;
     std::int32_t DiscRadius() const override { return Abstand_; }
-    // The lattice points row by row.
+    // Ring by ring, the stretch of each side of the ring that lies near the box
+    // (a side is straight, so the stretch is one piece), in the order of the numbers.
     void ForEachNumberNear(const PixelBox& box, std::int64_t margin,
         const std::function<void(std::int64_t, std::int64_t)>& visit) override;
+    // The same stretches, stepping from lattice point to lattice point.
+    void ForEachPlaceNear(const PixelBox& box, std::int64_t margin,
+        const std::function<void(std::int64_t, TPoint)>& visit) override;
     std::int64_t LastNumberNear(const PixelBox& box) override;
     std::optional<NumberAtPixel> NumberAt(int x, int y) override { return NearestDisc(*this, x, y); }
     std::int64_t PathReach() const override { return 2 * std::int64_t{Abstand_} + 2; }
@@ -55,6 +59,18 @@ public:
     std::vector<std::int64_t> LineNumbers(std::int64_t number, HexPoint step) const;
 
 private:
+    // A stretch of ring k's side j, steps first to last from its corner,
+    // holding the numbers from number on.
+    struct Stretch {
+        std::int64_t number;
+        std::int64_t k;
+        std::size_t side;
+        std::int64_t first;
+        std::int64_t last;
+    };
+    // The stretches near the box, in the order of their numbers.
+    std::vector<Stretch> StretchesNear(const PixelBox& box, std::int64_t margin) const;
+
     std::int32_t Abstand_;
     std::int32_t CenterX_;
     std::int32_t CenterY_;

@@ -49,6 +49,16 @@ std::int64_t LastNumberOfRootLayout(std::int32_t Abstand, std::int32_t Laenge)
     return std::max<std::int64_t>(last, 1);
 }
 
+void PlanePath::ForEachPlaceNear(
+    const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t, TPoint)>& visit)
+{
+    ForEachNumberNear(box, margin, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t n = first; n <= last; ++n) {
+            visit(n, PixelOf(n));
+        }
+    });
+}
+
 double FarthestFrom(const PixelBox& box, std::int64_t x, std::int64_t y)
 {
     return std::hypot(static_cast<double>(std::max(std::abs(box.left - x), std::abs(box.right - x))),

@@ -86,9 +86,9 @@ public:
     // sqrt(radius^2 + radius) of the centre pixel, as the canvas fills them.
     virtual std::int32_t DiscRadius() const = 0;
 
-    // Hands to visit, as runs of consecutive numbers in increasing order, at least
-    // every number of the picture whose place lies within margin pixels of box
-    // (on each axis); a few more are allowed.
+    // Hands to visit, as runs of consecutive numbers in increasing order, each
+    // number once, at least every number of the picture whose place lies within
+    // margin pixels of box (on each axis); a few more are allowed.
     virtual void ForEachNumberNear(
         const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t first, std::int64_t last)>& visit)
         = 0;
@@ -100,14 +100,19 @@ public:
     // reach: of equally near places, the one holding the smaller number.
     virtual std::optional<NumberAtPixel> NumberAt(int x, int y) = 0;
 
+    // Hands to visit every number ForEachNumberNear hands, in the same order,
+    // with its pixel; a layout that steps from place to place cheaply overrides it.
+    virtual void ForEachPlaceNear(
+        const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t number, TPoint place)>& visit);
+
     // The silver path through the numbers in order, for the layouts the common
     // painter draws (the square and Archimedean spirals have drawings of their
     // own, and the Archimedean curve does not run through its numbers).
     // Whether there is one:
     virtual bool HasPath() const { return true; }
-    // The pixels the path joins from number's place to the next number's, that
-    // one included and number's own left out: by default a straight line.
-    virtual void PathStep(std::int64_t number, std::vector<TPoint>& points) { points.push_back(PixelOf(number + 1)); }
+    // The pixels the path passes between number's place and the next number's,
+    // both left out: by default none, a straight line.
+    virtual void PathBetween(std::int64_t /*number*/, std::vector<TPoint>& /*points*/) { }
     // How far from its number's place a step of the path can reach, in pixels.
     virtual std::int64_t PathReach() const = 0;
 };

@@ -129,7 +129,7 @@ std::int64_t SacksPath::LastNumberNear(const PixelBox& box)
     return bound >= static_cast<double>(LastNumber_) ? LastNumber_ : static_cast<std::int64_t>(bound);
 }
 
-void SacksPath::PathStep(std::int64_t number, std::vector<TPoint>& points)
+void SacksPath::PathBetween(std::int64_t number, std::vector<TPoint>& points)
 {
     // A chord c on a circle of radius rho strays c^2 / (8 rho); a step of the
     // curve is about 2 pi Abstand long at radius 2 Abstand sqrt(n).
@@ -139,7 +139,6 @@ void SacksPath::PathStep(std::int64_t number, std::vector<TPoint>& points)
         const Offset o = OffsetOf(n + static_cast<double>(j) / steps);
         points.push_back({PixelCoordinate(CenterX_ + o.x), PixelCoordinate(CenterY_ - o.y)});
     }
-    points.push_back(PixelOf(number + 1));
 }
 
 } // namespace varnik

@@ -34,7 +34,7 @@ public:
     std::optional<NumberAtPixel> NumberAt(int x, int y) override { return NearestDisc(*this, x, y); }
     // The curve through the places of the real numbers between, in steps short
     // enough that it looks smooth (its chords stray less than half a pixel).
-    void PathStep(std::int64_t number, std::vector<TPoint>& points) override;
+    void PathBetween(std::int64_t number, std::vector<TPoint>& points) override;
     // A step from n to n + 1 is at most 2 pi Abstand long (from 1 to 2: 4.7 Abstand).
     std::int64_t PathReach() const override { return 7 * std::int64_t{Abstand_} + 2; }
 

@@ -144,9 +144,10 @@ void DrawSquareSpiral(RedrawState& state)
     std::int64_t gx = 0; // grid offset of the last number placed, y upward
     std::int64_t gy = 0;
     std::int64_t Number = 1; // the last number placed
+    const NumberClasses* const classes = state.Classes.get(); // read once, not at every step
     const auto PlotNext = [&](std::int64_t number, std::int64_t cx, std::int64_t cy) {
-        if (state.Classes != nullptr) {
-            canvas.Brush.Color = DiscColour(state, number); // another set's colours; 0 draws nothing
+        if (classes != nullptr) {
+            canvas.Brush.Color = classes->ColourOf(number); // another set's colours; 0 draws nothing
             if (canvas.Brush.Color == 0) {
                 return;
             }

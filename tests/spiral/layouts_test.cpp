@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hexlayout.h"
+#include "planepaths.h"
 #include "layout.h"
 #include "picturecompare.h"
 #include "places.h"
@@ -254,6 +255,42 @@ INSTANTIATE_TEST_SUITE_P(Layouts, NewLayoutBands,
         BandSplitCase{"SquareOmega", LayoutId::Square, NumberSetId::Omega, 9, true},
         BandSplitCase{"ArchimedeanRandom", LayoutId::Archimedean, NumberSetId::Random, 11, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every number whose place lies near a box is handed on, each once and in
+// increasing order, and with its place: against a search over all numbers.
+TEST(PlanePaths, FindEveryNumberNearABox)
+{
+    const PixelBox boxes[] = {{0, 0, 300, 250}, {140, 120, 160, 130}, {-50, 200, 400, 203}, {290, 0, 300, 10}};
+    for (const LayoutId layout : {LayoutId::Square, LayoutId::Sacks, LayoutId::Hexagonal, LayoutId::Vogel}) {
+        const SpiralPicture picture = DescribePicture(3, 300, layout, 301, 251);
+        NumberAngles angles;
+        const std::unique_ptr<PlanePath> path = PathOf(picture, angles);
+        for (const PixelBox& box : boxes) {
+            std::vector<std::int64_t> found;
+            path->ForEachNumberNear(box, 4, [&](std::int64_t first, std::int64_t last) {
+                for (std::int64_t n = first; n <= last; ++n) {
+                    found.push_back(n);
+                }
+            });
+            ASSERT_TRUE(std::is_sorted(found.begin(), found.end())) << InfoOf(layout).name;
+            ASSERT_EQ(std::adjacent_find(found.begin(), found.end()), found.end()) << InfoOf(layout).name;
+            std::vector<std::pair<std::int64_t, TPoint>> placed;
+            path->ForEachPlaceNear(box, 4, [&](std::int64_t n, TPoint p) { placed.push_back({n, p}); });
+            ASSERT_EQ(placed.size(), found.size());
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                ASSERT_EQ(placed[i].first, found[i]);
+                ASSERT_EQ(placed[i].second, path->PixelOf(found[i])) << found[i];
+            }
+            for (std::int64_t n = path->FirstNumber(); n <= path->LastNumber(); ++n) {
+                const TPoint p = path->PixelOf(n);
+                if (p.x >= box.left - 4 && p.x <= box.right + 4 && p.y >= box.top - 4 && p.y <= box.bottom + 4) {
+                    ASSERT_TRUE(std::binary_search(found.begin(), found.end(), n))
+                        << InfoOf(layout).name << ": " << n << " at " << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+}
 
 // The window's check box picks the two spirals it always picked; every layout
 // is found by its name.
