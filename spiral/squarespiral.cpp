@@ -107,6 +107,14 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
     }
 }
 
+// Sets the brush to the colour of number's disc in another set than the primes;
+// false for a number without one. Kept out of the loop of the primes.
+[[gnu::noinline]] bool BrushOfClass(TCanvas& canvas, const NumberClasses& classes, std::int64_t number)
+{
+    canvas.Brush.Color = classes.ColourOf(number);
+    return canvas.Brush.Color != 0;
+}
+
 // The red marks over the finished picture, each at its number's grid point.
 void DrawSquareMarks(RedrawState& state)
 {
@@ -146,9 +154,8 @@ void DrawSquareSpiral(RedrawState& state)
     std::int64_t Number = 1; // the last number placed
     const NumberClasses* const classes = state.Classes.get(); // read once, not at every step
     const auto PlotNext = [&](std::int64_t number, std::int64_t cx, std::int64_t cy) {
-        if (classes != nullptr) {
-            canvas.Brush.Color = classes->ColourOf(number); // another set's colours; 0 draws nothing
-            if (canvas.Brush.Color == 0) {
+        if (classes != nullptr) [[unlikely]] {
+            if (!BrushOfClass(canvas, *classes, number)) {
                 return;
             }
         } else if (!IsPrimeNumber(state, number)) {
