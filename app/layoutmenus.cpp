@@ -19,8 +19,7 @@ void AddLayoutMenu(QMenu& menu, varnik::Layout current, const std::function<void
     }
 }
 
-void AddNumbersMenu(
-    QMenu& menu, const varnik::Numbers& current, const std::function<void(varnik::NumberSetId)>& choose)
+void AddNumbersMenu(QMenu& menu, const varnik::Numbers& current, const std::function<void(varnik::NumberSetId)>& choose)
 {
     QMenu* sets = menu.addMenu(QStringLiteral("Zahlen"));
     sets->setObjectName(QStringLiteral("NumbersMenu"));

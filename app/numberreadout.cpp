@@ -83,8 +83,8 @@ void NumberReadout::prepare()
         viewCountPending_ = view_ && marking_; // counted when a marked number is first shown
         markedExpected_.clear();
         if (picture_ && marking_) {
-            const bool specified = picture_->layout == varnik::LayoutId::Square
-                || picture_->layout == varnik::LayoutId::Archimedean;
+            const bool specified
+                = picture_->layout == varnik::LayoutId::Square || picture_->layout == varnik::LayoutId::Archimedean;
             marked_ = specified ? varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber)
                                 : varnik::MarkedNumbersIn(*picture_, *marking_); // a line along another lattice
             varnik::TPrimeTable IsPrime;

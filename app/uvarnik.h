@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "numberreadout.h"
 #include "layout.h"
+#include "numberreadout.h"
 #include "numberset.h"
 #include "redrawstate.h"
 #include "squareview.h"

@@ -36,8 +36,7 @@ double PlainSeconds(const Case& c)
     Clock::duration spent{};
     while (runs < 3 || spent < std::chrono::seconds(1)) {
         varnik::SpiralValues values;
-        varnik::TBitmap picture
-            = varnik::reference::PlainRedraw(
+        varnik::TBitmap picture = varnik::reference::PlainRedraw(
             values, c.spacing, c.length, c.layout == varnik::LayoutId::Archimedean, c.width, c.height);
         benchmark::DoNotOptimize(picture.Pixels().data());
         ++runs;
@@ -118,7 +117,8 @@ void RegisterAll()
     }
     // The layouts beyond the check box's two, beside the Archimedean spiral above,
     // and the square spiral with the other sets of numbers.
-    for (const varnik::LayoutId layout : {varnik::LayoutId::Sacks, varnik::LayoutId::Hexagonal, varnik::LayoutId::Vogel}) {
+    for (const varnik::LayoutId layout :
+        {varnik::LayoutId::Sacks, varnik::LayoutId::Hexagonal, varnik::LayoutId::Vogel}) {
         for (const char* length : {"360", "2500"}) {
             for (const auto& [width, height] : sizes) {
                 const Case c{layout, "2", length, width, height};
@@ -128,7 +128,8 @@ void RegisterAll()
             }
         }
     }
-    for (const varnik::NumberSetId set : {varnik::NumberSetId::Twins, varnik::NumberSetId::Random, varnik::NumberSetId::Omega}) {
+    for (const varnik::NumberSetId set :
+        {varnik::NumberSetId::Twins, varnik::NumberSetId::Random, varnik::NumberSetId::Omega}) {
         for (const auto& [width, height] : sizes) {
             const Case c{varnik::LayoutId::Square, "2", "2500", width, height, std::nullopt, varnik::Numbers{set}};
             const std::string name = std::string("redraw/square/2/2500/") + SizeName(width, height) + "/"

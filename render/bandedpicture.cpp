@@ -38,7 +38,10 @@ int BandedPicture::ThreadsWithinBudget(int threads) const
 
 BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, Layout layout, int width,
     int height, const Marking* marking, int threads, int bandPixels, const Numbers& numbers)
-    : layout_(layout), numbers_(numbers), width_(width), height_(height),
+    : layout_(layout),
+      numbers_(numbers),
+      width_(width),
+      height_(height),
       bandHeight_(BandHeightFor(width, height, bandPixels))
 {
     SpiralValues values;
@@ -56,8 +59,7 @@ BandedPicture::BandedPicture(const std::string& spacing, const std::string& leng
         bits_.emplace(tableEnd, ThreadsWithinBudget(threads));
         shared_.PrimeBits = &*bits_;
     } else {
-        shared_.Classes
-            = std::make_shared<const NumberClasses>(MakeNumberSet(numbers)->ClassesUpTo(tableEnd, threads));
+        shared_.Classes = std::make_shared<const NumberClasses>(MakeNumberSet(numbers)->ClassesUpTo(tableEnd, threads));
     }
     MarkNumbers(shared_, marking, layout, width, height);
 }

@@ -125,9 +125,8 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions(
-            {help, version, spacing, length, archimedean, layout, numbers, size, center, start, mark, markLine,
-                threads, compression, quiet, output, tiles, force, countK});
+        parser.addOptions({help, version, spacing, length, archimedean, layout, numbers, size, center, start, mark,
+            markLine, threads, compression, quiet, output, tiles, force, countK});
     }
     QList<const QCommandLineOption*> WithValues() const
     {

@@ -17,8 +17,9 @@ void WritePosterPng(
     RunBands<CompressedBand>(
         bands, threads,
         [&](int band) {
-            return states.Draw(
-                band, [&](const TBitmap& pixels) { return CompressBand(pixels, compression, band == bands - 1, picture.PaletteBits()); });
+            return states.Draw(band, [&](const TBitmap& pixels) {
+                return CompressBand(pixels, compression, band == bands - 1, picture.PaletteBits());
+            });
         },
         [&](int band, const CompressedBand& compressed) {
             sink.Write(png.Band(compressed));

@@ -11,8 +11,8 @@ class ArchimedeanPath : public PlanePath {
 public:
     // The picture's spacing, centre and last number (MaxNumber); the angles are
     // the caller's, kept between pictures since they depend on the numbers alone.
-    ArchimedeanPath(std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY, std::int64_t LastNumber,
-        NumberAngles& angles)
+    ArchimedeanPath(
+        std::int32_t Abstand, std::int32_t CenterX, std::int32_t CenterY, std::int64_t LastNumber, NumberAngles& angles)
         : Abstand_(Abstand), CenterX_(CenterX), CenterY_(CenterY), LastNumber_(LastNumber), angles_(angles)
     {
     }

@@ -184,9 +184,8 @@ TPoint BufferPixel(const RedrawState& state, double Phi)
     return p;
 }
 
-void DrawDiscsAndMarks(
-    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<TColor>& discColours,
-    const std::vector<MarkAngle>& markAngles)
+void DrawDiscsAndMarks(RedrawState& state, const std::vector<double>& primeAngles,
+    const std::vector<TColor>& discColours, const std::vector<MarkAngle>& markAngles)
 {
     TCanvas& canvas = state.Buffer.Canvas;
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);

@@ -73,7 +73,10 @@ std::int64_t HexNumberAt(HexPoint p)
 }
 
 HexPath::HexPath(std::int32_t Abstand, std::int32_t Laenge, std::int32_t CenterX, std::int32_t CenterY)
-    : Abstand_(Abstand), CenterX_(CenterX), CenterY_(CenterY), rings_(Laenge / (2 * std::int64_t{Abstand})),
+    : Abstand_(Abstand),
+      CenterX_(CenterX),
+      CenterY_(CenterY),
+      rings_(Laenge / (2 * std::int64_t{Abstand})),
       LastNumber_(3 * rings_ * (rings_ + 1) + 1)
 {
 }

@@ -48,8 +48,8 @@ public:
     void ForEachNumberNear(const PixelBox& box, std::int64_t margin,
         const std::function<void(std::int64_t, std::int64_t)>& visit) override;
     // The same stretches, stepping from lattice point to lattice point.
-    void ForEachPlaceNear(const PixelBox& box, std::int64_t margin,
-        const std::function<void(std::int64_t, TPoint)>& visit) override;
+    void ForEachPlaceNear(
+        const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t, TPoint)>& visit) override;
     std::int64_t LastNumberNear(const PixelBox& box) override;
     std::optional<NumberAtPixel> NumberAt(int x, int y) override { return NearestDisc(*this, x, y); }
     std::int64_t PathReach() const override { return 2 * std::int64_t{Abstand_} + 2; }

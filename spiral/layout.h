@@ -89,8 +89,8 @@ public:
     // Hands to visit, as runs of consecutive numbers in increasing order, each
     // number once, at least every number of the picture whose place lies within
     // margin pixels of box (on each axis); a few more are allowed.
-    virtual void ForEachNumberNear(
-        const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t first, std::int64_t last)>& visit)
+    virtual void ForEachNumberNear(const PixelBox& box, std::int64_t margin,
+        const std::function<void(std::int64_t first, std::int64_t last)>& visit)
         = 0;
 
     // No number above this has a disc that touches box. At most LastNumber.

@@ -29,8 +29,8 @@ struct PendingDisc {
 // touches box starts and ends within PathReach of it, so both of its numbers
 // are among those handed on.
 template <typename Step>
-void WalkPlaces(const RedrawState& state, PlanePath& path, const PixelBox& box, Step step,
-    std::vector<PendingDisc>& discs)
+void WalkPlaces(
+    const RedrawState& state, PlanePath& path, const PixelBox& box, Step step, std::vector<PendingDisc>& discs)
 {
     const std::int32_t R = path.DiscRadius();
     const auto disc = [&](std::int64_t n, TPoint p) {
@@ -139,8 +139,8 @@ void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int
                 if (a == b) {
                     return;
                 }
-                const bool visible = std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < width
-                    && std::max(a.y, b.y) >= 0 && std::min(a.y, b.y) < height;
+                const bool visible = std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < width && std::max(a.y, b.y) >= 0
+                    && std::min(a.y, b.y) < height;
                 if (!visible) {
                     flush();
                     return;

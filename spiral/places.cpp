@@ -67,8 +67,8 @@ SpiralPicture DescribePicture(std::int32_t Abstand, std::int32_t Laenge, Layout 
 
 std::unique_ptr<PlanePath> PathOf(const SpiralPicture& picture, NumberAngles& angles)
 {
-    return MakePlanePath(picture.layout, picture.Abstand, picture.Laenge, picture.MaxNumber, picture.CenterX,
-        picture.CenterY, angles);
+    return MakePlanePath(
+        picture.layout, picture.Abstand, picture.Laenge, picture.MaxNumber, picture.CenterX, picture.CenterY, angles);
 }
 
 double FarthestPixel(const SpiralPicture& picture)

@@ -12,8 +12,8 @@
 
 namespace varnik {
 
-void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-    Layout layout)
+void ReadValues(
+    RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText, Layout layout)
 {
     values.Abstand = StrToInt(spacingText);
     values.Laenge = StrToInt(lengthText);
@@ -75,8 +75,8 @@ void DrawSpiral(RedrawState& state, Layout layout)
         break;
     default: {
         NumberAngles none; // read by the Archimedean spiral alone
-        const std::unique_ptr<PlanePath> path = MakePlanePath(
-            layout, state.Abstand, state.Laenge, state.MaxNumber, state.CenterX, state.CenterY, none);
+        const std::unique_ptr<PlanePath> path
+            = MakePlanePath(layout, state.Abstand, state.Laenge, state.MaxNumber, state.CenterX, state.CenterY, none);
         PaintPlanePath(state, *path);
         break;
     }

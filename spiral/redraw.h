@@ -33,8 +33,8 @@ TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_v
 //
 // Reads Abstand, then Laenge, into values and state, works out MaxNumber and
 // checks that the chosen layout is defined for them.
-void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-    Layout layout);
+void ReadValues(
+    RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText, Layout layout);
 // Makes state.Buffer white at the given size, setting the width first, and sets
 // the centre; sets the pen to silver and the brush to blue.
 void CreateBuffer(RedrawState& state, int width, int height);
@@ -46,8 +46,7 @@ void MarkNumbers(RedrawState& state, const Marking* marking, Layout layout, int 
 // Sets state.Classes to the classes of the numbers up to the last one a picture
 // of this size can show, worked out on up to threads threads: none for the
 // primes, which the prime table gives.
-void ChooseNumbers(
-    RedrawState& state, const Numbers& numbers, Layout layout, int width, int height, int threads = 1);
+void ChooseNumbers(RedrawState& state, const Numbers& numbers, Layout layout, int width, int height, int threads = 1);
 
 // Makes state.Buffer a white band of a picture of pictureWidth x pictureHeight:
 // its rows top to top + bandHeight - 1. Drawn by DrawSpiral, the band holds exactly

@@ -110,8 +110,7 @@ void SacksPath::ForEachNumberNear(
         for (const Interval& i : AnglesInBox(step * (md + 0.5), x0, x1, y0, y1)) {
             const double from = md + i.from / Turn;
             const double to = md + i.to / Turn;
-            const auto first
-                = std::max({low, static_cast<std::int64_t>(std::floor(from * from)) - 1, visited + 1});
+            const auto first = std::max({low, static_cast<std::int64_t>(std::floor(from * from)) - 1, visited + 1});
             const auto last = std::min(high, static_cast<std::int64_t>(std::ceil(to * to)) + 1);
             if (first <= last) {
                 visit(first, last);

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "svgdocument.h"
 #include "layout.h"
 #include "redrawstate.h"
 #include "squareview.h"
+#include "svgdocument.h"
 
 namespace varnik {
 

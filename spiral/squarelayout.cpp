@@ -44,8 +44,8 @@ std::int64_t SquarePath::LastNumberNear(const PixelBox& box)
     // Ring m (m grid steps out) holds the numbers up to (2m + 1)^2; a disc
     // reaches Abstand pixels, half a grid step, beyond its number's place. The
     // farthest row or column, not the corner, bounds the rings.
-    const double halfSide = static_cast<double>(std::max({std::abs(box.left - CenterX_),
-        std::abs(box.right - CenterX_), std::abs(box.top - CenterY_), std::abs(box.bottom - CenterY_)}));
+    const double halfSide = static_cast<double>(std::max({std::abs(box.left - CenterX_), std::abs(box.right - CenterX_),
+        std::abs(box.top - CenterY_), std::abs(box.bottom - CenterY_)}));
     const double ring = std::ceil((halfSide + Abstand_) / (2.0 * Abstand_)) + 1;
     const double bound = (2 * ring + 1) * (2 * ring + 1);
     return bound >= static_cast<double>(LastNumber_) ? LastNumber_ : static_cast<std::int64_t>(bound);

@@ -10,16 +10,15 @@
 
 namespace varnik {
 
-void WriteSvgPicture(const RedrawState& state, Layout layout, int width, int height,
-    const std::function<void(std::string_view)>& write)
+void WriteSvgPicture(
+    const RedrawState& state, Layout layout, int width, int height, const std::function<void(std::string_view)>& write)
 {
     WriteSvgDocument(
-        width, height, [&](const FigureSinks& sinks) { ForEachFigure(state, layout, width, height, sinks); },
-        write);
+        width, height, [&](const FigureSinks& sinks) { ForEachFigure(state, layout, width, height, sinks); }, write);
 }
 
-std::string SvgPicture(SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-    Layout layout, int width, int height, const Marking* marking, const Numbers& numbers)
+std::string SvgPicture(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, Layout layout,
+    int width, int height, const Marking* marking, const Numbers& numbers)
 {
     RedrawState state;
     ReadValues(state, values, spacingText, lengthText, layout);

@@ -14,14 +14,14 @@ namespace varnik {
 
 // The document of the picture that state's values, table and marks draw at
 // width x height (ForEachFigure).
-void WriteSvgPicture(const RedrawState& state, Layout layout, int width, int height,
-    const std::function<void(std::string_view)>& write);
+void WriteSvgPicture(
+    const RedrawState& state, Layout layout, int width, int height, const std::function<void(std::string_view)>& write);
 
 // The whole document for the picture Redraw draws from the two field texts at
 // width x height with marking and numbers, byte for byte what varnik-render writes for the
 // same values and size. Reads the values into values as Redraw does and throws
 // as Redraw does.
-std::string SvgPicture(SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-    Layout layout, int width, int height, const Marking* marking = nullptr, const Numbers& numbers = {});
+std::string SvgPicture(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, Layout layout,
+    int width, int height, const Marking* marking = nullptr, const Numbers& numbers = {});
 
 } // namespace varnik

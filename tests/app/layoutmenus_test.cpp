@@ -140,16 +140,16 @@ void LayoutMenusTest::numbersMenuDrawsEachSet()
 {
     auto* legend = form->findChild<QLabel*>(QStringLiteral("ColourLegend"));
     ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Primzahlzwillinge")});
-    QVERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Twins}),
-        QStringLiteral("numbers-twins")));
+    QVERIFY(SamePicture(
+        Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Twins}), QStringLiteral("numbers-twins")));
     QVERIFY(!legend->isVisible());
 
     ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("nach Anzahl der Primfaktoren")});
     QVERIFY(legend->isVisible());
     QVERIFY(legend->text().contains(QStringLiteral("5 oder mehr")));
     legend->hide(); // a widget of its own over the picture, which is compared under it
-    QVERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Omega}),
-        QStringLiteral("numbers-omega")));
+    QVERIFY(SamePicture(
+        Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Omega}), QStringLiteral("numbers-omega")));
 
     // The random numbers ask for a seed; the menu then names it.
     WhenOpen<NumberDialog>([](NumberDialog* dialog) {
@@ -160,11 +160,11 @@ void LayoutMenusTest::numbersMenuDrawsEachSet()
         QTest::keyClick(field, Qt::Key_Return);
     });
     ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Zufall wie Primzahlen verteilt…")});
-    QTRY_VERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Random, 42}),
-        QStringLiteral("numbers-random")));
+    QTRY_VERIFY(SamePicture(
+        Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Random, 42}), QStringLiteral("numbers-random")));
     QVERIFY(!legend->isVisible());
     QVERIFY(ChooseFromMenu({QStringLiteral("Zahlen")})
-            .contains(QStringLiteral("✓Zufall wie Primzahlen verteilt (Startwert 42)…")));
+                .contains(QStringLiteral("✓Zufall wie Primzahlen verteilt (Startwert 42)…")));
 
     // With the menu's layout the set stays.
     ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
@@ -176,8 +176,8 @@ void LayoutMenusTest::hexagonalLatticeOffersItsThreeLines()
 {
     ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
     const QStringList lines = ChooseFromMenu({QStringLiteral("Linie durch 1 markieren")});
-    QCOMPARE(lines,
-        QStringList({QStringLiteral("waagerecht"), QStringLiteral("steigend ↗"), QStringLiteral("fallend ↘")}));
+    QCOMPARE(
+        lines, QStringList({QStringLiteral("waagerecht"), QStringLiteral("steigend ↗"), QStringLiteral("fallend ↘")}));
     ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("Sacks")});
     const QStringList sacks = ChooseFromMenu({});
     QVERIFY(!sacks.join(QLatin1Char('|')).contains(QStringLiteral("Linie durch")));

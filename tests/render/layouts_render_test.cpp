@@ -70,8 +70,8 @@ TEST_P(LayoutPosters, PngIsTheCoresPictureAndSvgItsDiscs)
     ASSERT_EQ(image.width(), c.width);
     ASSERT_EQ(image.height(), c.height);
     SpiralValues values;
-    const TBitmap expected = Redraw(values, "2", "360", c.layout, c.width, c.height,
-        c.marking ? &*c.marking : nullptr, c.numbers);
+    const TBitmap expected
+        = Redraw(values, "2", "360", c.layout, c.width, c.height, c.marking ? &*c.marking : nullptr, c.numbers);
     for (int y = 0; y < c.height; ++y) {
         const auto* row = reinterpret_cast<const TColor*>(image.constScanLine(y));
         for (int x = 0; x < c.width; ++x) {
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutPosters,
             Marking::Polynomial({1, 1, 41}), 301, 257},
         {"HexTwinsLine", {"--layout", "hex", "--numbers", "twins", "--mark-line", "7,falling"}, LayoutId::Hexagonal,
             {NumberSetId::Twins}, Marking::Line(7, LineDirection::Falling), 257, 301},
-        {"VogelRandom", {"--layout", "vogel", "--numbers", "random:99"}, LayoutId::Vogel,
-            {NumberSetId::Random, 99}, std::nullopt, 300, 300},
+        {"VogelRandom", {"--layout", "vogel", "--numbers", "random:99"}, LayoutId::Vogel, {NumberSetId::Random, 99},
+            std::nullopt, 300, 300},
         // Eight colours: four bits a pixel; in two bands.
         {"SquareOmegaTall", {"--numbers", "omega"}, LayoutId::Square, {NumberSetId::Omega}, std::nullopt, 801, 2700},
         {"ArchimedeanOmega", {"--archimedean", "--numbers", "omega"}, LayoutId::Archimedean, {NumberSetId::Omega},
@@ -133,8 +133,7 @@ TEST_F(LayoutRenderTest, TilesOfANewLayout)
                             .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(tile.isNull());
     SpiralValues values;
-    const TBitmap expected
-        = Redraw(values, "2", "360", LayoutId::Hexagonal, 300, 200, nullptr, {NumberSetId::Omega});
+    const TBitmap expected = Redraw(values, "2", "360", LayoutId::Hexagonal, 300, 200, nullptr, {NumberSetId::Omega});
     for (int y = 0; y < std::min(tile.height(), 200); ++y) {
         for (int x = 0; x < std::min(tile.width(), 256); ++x) {
             ASSERT_EQ(tile.pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
@@ -164,7 +163,8 @@ TEST_P(LayoutRefusals, WithOneLine)
 
 INSTANTIATE_TEST_SUITE_P(Calls, LayoutRefusals,
     ::testing::ValuesIn(std::vector<LayoutBadCall>{
-        {"UnknownLayout", {"--layout", "triangle"}, "layout 'triangle' is none of square, archimedean, sacks, hex, vogel"},
+        {"UnknownLayout", {"--layout", "triangle"},
+            "layout 'triangle' is none of square, archimedean, sacks, hex, vogel"},
         {"UnknownNumbers", {"--numbers", "squares"}, "numbers 'squares' are none of primes, twins"},
         {"SeedNotANumber", {"--numbers", "random:abc"}, "numbers 'random:abc' are none of"},
         {"TwoLayouts", {"--archimedean", "--layout", "sacks"}, "--archimedean is --layout archimedean"},

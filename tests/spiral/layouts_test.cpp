@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "hexlayout.h"
-#include "planepaths.h"
 #include "layout.h"
 #include "picturecompare.h"
 #include "places.h"
+#include "planepaths.h"
 #include "primes.h"
 #include "redraw.h"
 #include "svgpicture.h"
@@ -38,7 +38,8 @@ struct SvgCircle {
 
 std::vector<SvgCircle> CirclesOf(const std::string& svg)
 {
-    static const std::regex circle(R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="([0-9.]+)" fill="(#[0-9a-f]{6})")re");
+    static const std::regex circle(
+        R"re(<circle cx="([-0-9.]+)" cy="([-0-9.]+)" r="([0-9.]+)" fill="(#[0-9a-f]{6})")re");
     std::vector<SvgCircle> circles;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it) {
         circles.push_back({std::stod((*it)[1]) - 0.5, std::stod((*it)[2]) - 0.5, std::stod((*it)[3]) - 0.5, (*it)[4]});

@@ -41,8 +41,7 @@ TColor ExpectedOmegaColour(std::int64_t n)
 
 TColor ExpectedTwinColour(std::int64_t n)
 {
-    const bool twin
-        = IsPrimeByTrialDivision(n) && (IsPrimeByTrialDivision(n - 2) || IsPrimeByTrialDivision(n + 2));
+    const bool twin = IsPrimeByTrialDivision(n) && (IsPrimeByTrialDivision(n - 2) || IsPrimeByTrialDivision(n + 2));
     return twin ? clBlue : 0;
 }
 
