@@ -198,8 +198,9 @@ void HexPath::ForEachPlaceNear(
 std::int64_t HexPath::LastNumberNear(const PixelBox& box)
 {
     const double reach = FarthestFrom(box, CenterX_, CenterY_);
-    // A point of ring k lies at least sqrt(3) k Abstand from the centre.
-    const double ring = std::floor(reach / (Sqrt3 * Abstand_)) + 1;
+    // A point of ring k lies at least sqrt(3) k Abstand from the centre, and its
+    // disc reaches Abstand and the rounding beyond it.
+    const double ring = std::floor((reach + Abstand_ + 2) / (Sqrt3 * Abstand_)) + 1;
     const double bound = 3 * ring * (ring + 1) + 1;
     return bound >= static_cast<double>(LastNumber_) ? LastNumber_ : static_cast<std::int64_t>(bound);
 }

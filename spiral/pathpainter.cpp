@@ -33,16 +33,21 @@ void WalkPlaces(
     const RedrawState& state, PlanePath& path, const PixelBox& box, Step step, std::vector<PendingDisc>& discs)
 {
     const std::int32_t R = path.DiscRadius();
+    // No disc of a later number touches the box, and the table of a picture's
+    // numbers may end there: the path's walk reaches a little farther.
+    const std::int64_t lastDisc = path.LastNumberNear(box);
     const auto disc = [&](std::int64_t n, TPoint p) {
-        const TColor colour = DiscColour(state, n);
-        if (colour != 0 && n >= path.FirstNumber() && Touches(p, R, box)) {
-            discs.push_back({p, colour});
+        if (n >= path.FirstNumber() && n <= lastDisc && Touches(p, R, box)) {
+            const TColor colour = DiscColour(state, n);
+            if (colour != 0) {
+                discs.push_back({p, colour});
+            }
         }
     };
     if (!path.HasPath()) {
         // Only the numbers with a disc need their places.
         path.ForEachNumberNear(box, R + 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t n = first; n <= last; ++n) {
+            for (std::int64_t n = first; n <= std::min(last, lastDisc); ++n) {
                 if (DiscColour(state, n) != 0) {
                     disc(n, path.PixelOf(n));
                 }
