@@ -36,8 +36,9 @@ void WalkPlaces(
     // No disc of a later number touches the box, and the table of a picture's
     // numbers may end there: the path's walk reaches a little farther.
     const std::int64_t lastDisc = path.LastNumberNear(box);
+    const std::int64_t firstDisc = path.FirstNumber();
     const auto disc = [&](std::int64_t n, TPoint p) {
-        if (n >= path.FirstNumber() && n <= lastDisc && Touches(p, R, box)) {
+        if (n >= firstDisc && n <= lastDisc && Touches(p, R, box)) {
             const TColor colour = DiscColour(state, n);
             if (colour != 0) {
                 discs.push_back({p, colour});
