@@ -447,6 +447,7 @@ void TForm1::ChooseNumbers(varnik::NumberSetId set)
     }
     Numbers = chosen;
     Legend->setNumbers(Numbers);
+    Readout->setNumbers(Numbers);
     UpdateExploring();
     PB1Paint(this);
 }

@@ -25,6 +25,7 @@ private slots:
     void checkBoxChoosesItsTwoSpiralsAgain();
     void numbersMenuDrawsEachSet();
     void hexagonalLatticeOffersItsThreeLines();
+    void readoutNamesTheNumbersPlaceInTheSet();
 
 private:
     // Opens the picture's context menu at the centre, walks path (a submenu's
@@ -72,6 +73,18 @@ private:
             size.width(), size.height(), nullptr, numbers));
     }
     QImage Shown() const { return PB1->grab().toImage(); }
+    // The read-out's text for number on the square spiral, shown at its place.
+    QString ReadoutOf(std::int64_t number) const
+    {
+        const QSize size = PB1->devicePixelSize();
+        const varnik::SpiralPicture picture = varnik::DescribePicture(
+            Edit1->text().toInt(), Edit2->text().toInt(), varnik::LayoutId::Square, size.width(), size.height());
+        varnik::NumberAngles angles;
+        const varnik::TPoint place = *varnik::PlaceOf(picture, angles, number);
+        const qreal ratio = PB1->devicePixelRatioF();
+        readout->showFor(QPointF((place.x + 0.5) / ratio, (place.y + 0.5) / ratio));
+        return readout->text();
+    }
 };
 
 void LayoutMenusTest::untouchedMenusShowTheSpecifiedPicture()
@@ -181,6 +194,27 @@ void LayoutMenusTest::hexagonalLatticeOffersItsThreeLines()
     ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("Sacks")});
     const QStringList sacks = ChooseFromMenu({});
     QVERIFY(!sacks.join(QLatin1Char('|')).contains(QStringLiteral("Linie durch")));
+}
+
+void LayoutMenusTest::readoutNamesTheNumbersPlaceInTheSet()
+{
+    QCOMPARE(ReadoutOf(3), QStringLiteral("3 – Primzahl")); // the primes: as before
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Primzahlzwillinge")});
+    QCOMPARE(ReadoutOf(3), QStringLiteral("3 – Primzahl\nPrimzahlzwilling"));
+    QCOMPARE(ReadoutOf(23), QStringLiteral("23 – Primzahl")); // 21 and 25 are not prime
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("nach Anzahl der Primfaktoren")});
+    QCOMPARE(ReadoutOf(24), QStringLiteral("24 = 2³ · 3\n4 Primfaktoren mit Vielfachheit"));
+    WhenOpen<NumberDialog>([](NumberDialog* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("NumberField"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Zufall wie Primzahlen verteilt…")});
+    const bool chosen = varnik::MakeNumberSet({varnik::NumberSetId::Random, 7})->Contains(10);
+    QTRY_COMPARE(ReadoutOf(10),
+        QStringLiteral("10 = 2 · 5\nvom Zufall %1 (Startwert 7)")
+            .arg(chosen ? QStringLiteral("gewählt") : QStringLiteral("nicht gewählt")));
 }
 
 QTEST_MAIN(LayoutMenusTest)
