@@ -13,7 +13,7 @@
 #include "squareview.h"
 
 NumberDialog::NumberDialog(QWidget* parent, const QString& title, const QString& prompt, const QString& acceptText,
-    std::uint64_t minimum, const QString& belowMinimum)
+    std::uint64_t minimum, const QString& belowMinimum, std::optional<std::uint64_t> initial)
     : QDialog(parent), field_(new QLineEdit(this)), message_(new QLabel(this)), minimum_(minimum),
       belowMinimum_(belowMinimum)
 {
@@ -22,6 +22,10 @@ NumberDialog::NumberDialog(QWidget* parent, const QString& title, const QString&
     auto* label = new QLabel(prompt, this);
     field_->setObjectName(QStringLiteral("NumberField"));
     field_->setPlaceholderText(QStringLiteral("1.000.000.000.000"));
+    if (initial) {
+        field_->setText(QString::number(*initial));
+        field_->selectAll();
+    }
     message_->setObjectName(QStringLiteral("NumberMessage"));
     QPalette warning = message_->palette();
     warning.setColor(QPalette::WindowText, QColor(170, 0, 0));

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "expectedprimes.h"
+#include "factors.h"
 #include "numbertext.h"
 #include "paintbox.h"
 
@@ -59,6 +60,39 @@ void NumberReadout::showFor(QPointF position)
     showAt(position);
 }
 
+void NumberReadout::setNumbers(const varnik::Numbers& numbers)
+{
+    numbers_ = numbers;
+    refresh();
+}
+
+namespace {
+
+// The read-out's line on a number's place in a set other than the primes.
+QString SetLine(const varnik::Numbers& numbers, std::uint64_t n)
+{
+    switch (numbers.set) {
+    case varnik::NumberSetId::Primes:
+        break;
+    case varnik::NumberSetId::Twins:
+        return varnik::MakeNumberSet(numbers)->Contains(n) ? QStringLiteral("Primzahlzwilling") : QString();
+    case varnik::NumberSetId::Random:
+        return (varnik::MakeNumberSet(numbers)->Contains(n) ? QStringLiteral("vom Zufall gewählt (Startwert %1)")
+                                                            : QStringLiteral("vom Zufall nicht gewählt (Startwert %1)"))
+            .arg(numbers.seed);
+    case varnik::NumberSetId::Omega: {
+        int omega = 0;
+        for (const varnik::PrimePower& power : varnik::Factorise(n)) {
+            omega += power.exponent;
+        }
+        return n < 2 ? QString() : QStringLiteral("%1 Primfaktoren mit Vielfachheit").arg(omega);
+    }
+    }
+    return {};
+}
+
+} // namespace
+
 void NumberReadout::setMarking(const std::optional<varnik::Marking>& marking)
 {
     marking_ = marking;
@@ -83,7 +117,10 @@ void NumberReadout::prepare()
         viewCountPending_ = view_ && marking_; // counted when a marked number is first shown
         markedExpected_.clear();
         if (picture_ && marking_) {
-            marked_ = varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber);
+            const bool specified
+                = picture_->layout == varnik::LayoutId::Square || picture_->layout == varnik::LayoutId::Archimedean;
+            marked_ = specified ? varnik::MarkedNumbers(*marking_, picture_->FirstNumber, picture_->LastNumber)
+                                : varnik::MarkedNumbersIn(*picture_, *marking_); // a line along another lattice
             varnik::TPrimeTable IsPrime;
             varnik::FillPrimeTable(IsPrime, picture_->MaxNumber);
             markedPrimes_ = varnik::CountPrimes(marked_, IsPrime);
@@ -189,6 +226,9 @@ void NumberReadout::showAt(QPointF position)
         return;
     }
     QString text = QString::fromStdString(varnik::DescribeNumber(shown_->Number));
+    if (const QString line = SetLine(numbers_, static_cast<std::uint64_t>(shown_->Number)); !line.isEmpty()) {
+        text += QLatin1Char('\n') + line;
+    }
     if (shown_->SharingPlace > 1) {
         text += QStringLiteral("\nkleinste von %1 Zahlen an dieser Stelle").arg(shown_->SharingPlace);
     }

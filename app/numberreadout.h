@@ -12,6 +12,7 @@
 
 #include "marking.h"
 #include "numberangles.h"
+#include "numberset.h"
 #include "places.h"
 #include "squareview.h"
 
@@ -44,6 +45,10 @@ public:
     // how many of the marked numbers in the picture are prime.
     void setMarking(const std::optional<varnik::Marking>& marking);
 
+    // The numbers the picture shows as discs: for a set other than the primes the
+    // read-out adds a line on the number's place in it.
+    void setNumbers(const varnik::Numbers& numbers);
+
     // Hides the read-out until the pointer moves again, e.g. while a menu is open.
     void dismiss();
 
@@ -70,6 +75,7 @@ private:
     std::optional<varnik::SpiralPicture> picture_;
     std::optional<varnik::SquareView> view_; // instead of picture_ while the window explores
     std::optional<varnik::Marking> marking_;
+    varnik::Numbers numbers_;
     std::vector<std::int64_t> marked_; // the marking's numbers in the picture, worked out by prepare()
     std::int64_t markedPrimes_ = 0;
     std::int64_t markedCount_ = 0; // marked numbers in the picture or the view

@@ -70,6 +70,11 @@ QString PictureFileName(int Abstand, int Laenge, bool archimedisch)
         .arg(archimedisch ? QStringLiteral("-archimedisch") : QString());
 }
 
+QString PictureFileName(int Abstand, int Laenge, const QString& layoutName)
+{
+    return QStringLiteral("primzahlspirale-%1-%2-%3.png").arg(Abstand).arg(Laenge).arg(layoutName);
+}
+
 QString AskPictureFile(QWidget* parent, const QString& suggestedName)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

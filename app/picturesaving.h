@@ -19,6 +19,8 @@ std::optional<PictureType> PictureTypeOf(const QString& path);
 // The file name the save dialog suggests: primzahlspirale-2-360.png, or
 // primzahlspirale-3-990-archimedisch.png for the Archimedean spiral.
 QString PictureFileName(int Abstand, int Laenge, bool archimedisch);
+// primzahlspirale-2-360-sacks.png for a layout picked from the menu, by its name.
+QString PictureFileName(int Abstand, int Laenge, const QString& layoutName);
 
 // Asks where to save, in a dialog captioned "Bild speichern unter" that starts in
 // the user's pictures folder with suggestedName and offers PNG, SVG and JPEG; a

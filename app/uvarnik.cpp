@@ -17,6 +17,8 @@
 #include <new>
 #include <type_traits>
 
+#include "colourlegend.h"
+#include "layoutmenus.h"
 #include "numberdialog.h"
 #include "numbertext.h"
 #include "picturesaving.h"
@@ -38,7 +40,8 @@ TForm1::TForm1(QWidget* parent)
       GoToAction(new QAction(QStringLiteral("Gehe zu Zahl…"), this)),
       StartAction(new QAction(QStringLiteral("Startzahl…"), this)),
       CentreAction(new QAction(QStringLiteral("Zur Mitte"), this)),
-      Explorer(nullptr)
+      Explorer(nullptr),
+      Legend(nullptr)
 {
     ui.setupUi(this);
     // Associated only now that every control is built: the fields already show
@@ -49,7 +52,13 @@ TForm1::TForm1(QWidget* parent)
     connect(ui.PB1, &PaintBox::Paint, this, &TForm1::PB1Paint);
     connect(ui.Edit1, &QLineEdit::textChanged, this, [this] { PB1Paint(ui.Edit1); });
     connect(ui.Edit2, &QLineEdit::textChanged, this, [this] { PB1Paint(ui.Edit2); });
-    connect(ui.archimedisch, &QCheckBox::clicked, this, [this] { PB1Paint(ui.archimedisch); });
+    connect(ui.archimedisch, &QCheckBox::clicked, this, [this] {
+        if (MenuLayout) { // the box chooses again between its two spirals
+            MenuLayout.reset();
+            UpdateExploring();
+        }
+        PB1Paint(ui.archimedisch);
+    });
 
     ui.Edit1->installEventFilter(this);
     ui.Edit2->installEventFilter(this);
@@ -59,6 +68,7 @@ TForm1::TForm1(QWidget* parent)
     // picture's context menu with their keys.
     Readout = new NumberReadout(ui.PB1);
     Explorer = new ViewExplorer(ui.PB1);
+    Legend = new ColourLegend(ui.PB1);
     connect(Explorer, &ViewExplorer::dragBy, this, &TForm1::DragBy);
     connect(Explorer, &ViewExplorer::zoomAt, this, &TForm1::ZoomAt);
     connect(ui.archimedisch, &QCheckBox::toggled, this, &TForm1::UpdateExploring);
@@ -120,15 +130,15 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
 {
     try {
         const QSize size = ui.PB1->devicePixelSize();
-        const bool archimedisch = ui.archimedisch->isChecked();
-        if (View && !archimedisch) {
+        const varnik::Layout layout = CurrentLayout();
+        if (View && Explorable()) {
             PaintView(size);
             return;
         }
-        ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-            archimedisch, size.width(), size.height(), Marked()));
+        ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(), layout,
+            size.width(), size.height(), Marked(), Numbers));
         Readout->setPicture(
-            varnik::DescribePicture(Values.Abstand, Values.Laenge, archimedisch, size.width(), size.height()));
+            varnik::DescribePicture(Values.Abstand, Values.Laenge, layout, size.width(), size.height()));
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -183,7 +193,7 @@ varnik::SquareView TForm1::CurrentView() const
 
 void TForm1::DragBy(int dx, int dy)
 {
-    if (ui.archimedisch->isChecked()) {
+    if (!Explorable()) {
         return;
     }
     try {
@@ -202,7 +212,7 @@ void TForm1::DragBy(int dx, int dy)
 // point under the pointer stays under it.
 void TForm1::ZoomAt(QPointF devicePosition, int direction)
 {
-    if (ui.archimedisch->isChecked()) {
+    if (!Explorable()) {
         return;
     }
     try {
@@ -228,7 +238,7 @@ void TForm1::ZoomAt(QPointF devicePosition, int direction)
 
 void TForm1::AskGoTo()
 {
-    if (ui.archimedisch->isChecked()) {
+    if (!Explorable()) {
         return;
     }
     const varnik::SquareView view = CurrentView();
@@ -251,7 +261,7 @@ void TForm1::AskGoTo()
 
 void TForm1::AskStart()
 {
-    if (ui.archimedisch->isChecked()) {
+    if (!Explorable()) {
         return;
     }
     const varnik::SquareView view = CurrentView();
@@ -269,7 +279,7 @@ void TForm1::AskStart()
 // Back to the picture the fields describe, exactly as before any exploring.
 void TForm1::ReturnToCentre()
 {
-    if (!View || ui.archimedisch->isChecked()) {
+    if (!View || !Explorable()) {
         return;
     }
     View.reset();
@@ -279,7 +289,7 @@ void TForm1::ReturnToCentre()
 
 void TForm1::UpdateExploring()
 {
-    const bool square = !ui.archimedisch->isChecked();
+    const bool square = Explorable();
     Explorer->setEnabled(square);
     GoToAction->setEnabled(square);
     StartAction->setEnabled(square);
@@ -289,7 +299,7 @@ void TForm1::UpdateExploring()
 std::optional<QImage> TForm1::ShownPicture()
 {
     return Reported([this] {
-        if (View && !ui.archimedisch->isChecked()) {
+        if (View && Explorable()) {
             const varnik::TBitmap picture = varnik::DrawSquareView(*View, Marked());
             return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
                 picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
@@ -298,7 +308,7 @@ std::optional<QImage> TForm1::ShownPicture()
         varnik::SpiralValues values; // the window's own stay as the last redraw left them
         const QSize size = ui.PB1->devicePixelSize();
         const varnik::TBitmap picture = varnik::Redraw(values, ui.Edit1->text().toStdString(),
-            ui.Edit2->text().toStdString(), ui.archimedisch->isChecked(), size.width(), size.height(), Marked());
+            ui.Edit2->text().toStdString(), CurrentLayout(), size.width(), size.height(), Marked(), Numbers);
         return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
             picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
             .copy();
@@ -308,7 +318,7 @@ std::optional<QImage> TForm1::ShownPicture()
 std::optional<std::string> TForm1::ShownSvg()
 {
     return Reported([this] {
-        if (View && !ui.archimedisch->isChecked()) {
+        if (View && Explorable()) {
             std::string svg;
             varnik::WriteSvgDocument(
                 View->Width, View->Height,
@@ -319,7 +329,7 @@ std::optional<std::string> TForm1::ShownSvg()
         varnik::SpiralValues values;
         const QSize size = ui.PB1->devicePixelSize();
         return varnik::SvgPicture(values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-            ui.archimedisch->isChecked(), size.width(), size.height(), Marked());
+            CurrentLayout(), size.width(), size.height(), Marked(), Numbers);
     });
 }
 
@@ -339,8 +349,9 @@ template <typename Make> std::optional<std::invoke_result_t<Make>> TForm1::Repor
 // from the pixels.
 void TForm1::SavePicture()
 {
-    const QString path
-        = AskPictureFile(this, PictureFileName(Values.Abstand, Values.Laenge, ui.archimedisch->isChecked()));
+    const QString path = AskPictureFile(this,
+        MenuLayout ? PictureFileName(Values.Abstand, Values.Laenge, QString::fromUtf8(InfoOf(*MenuLayout).name))
+                   : PictureFileName(Values.Abstand, Values.Laenge, ui.archimedisch->isChecked()));
     if (path.isEmpty()) {
         return;
     }
@@ -364,14 +375,19 @@ void TForm1::ShowPictureMenu(QPoint position)
     menu.addAction(SavePictureAction);
     menu.addAction(CopyPictureAction);
     menu.addSeparator();
-    // The grid's lines through the number under the pointer, on the square spiral.
+    // The lattice's lines through the number under the pointer, on the square
+    // spiral and the hexagonal one (which has no vertical lines).
     const std::optional<varnik::NumberAtPixel> under = Readout->numberAt(position);
-    if (!ui.archimedisch->isChecked() && under) {
+    const varnik::Layout layout = CurrentLayout();
+    if (varnik::InfoOf(layout).lattice && under) {
         const std::int64_t number = under->Number;
         QMenu* lines = menu.addMenu(
             QStringLiteral("Linie durch %1 markieren").arg(QString::fromStdString(varnik::GermanNumber(number))));
         for (const varnik::LineDirection direction : {varnik::LineDirection::Horizontal,
                  varnik::LineDirection::Vertical, varnik::LineDirection::Rising, varnik::LineDirection::Falling}) {
+            if (layout == varnik::LayoutId::Hexagonal && direction == varnik::LineDirection::Vertical) {
+                continue;
+            }
             lines->addAction(QString::fromStdString(varnik::DirectionName(direction)), this,
                 [this, number, direction] { SetMarking(varnik::Marking::Line(number, direction)); });
         }
@@ -383,9 +399,57 @@ void TForm1::ShowPictureMenu(QPoint position)
     menu.addAction(StartAction);
     menu.addAction(CentreAction);
     menu.addSeparator();
+    AddLayoutMenu(menu, CurrentLayout(), [this](varnik::Layout layout) { ChooseLayout(layout); });
+    AddNumbersMenu(menu, Numbers, [this](varnik::NumberSetId set) { ChooseNumbers(set); });
+    menu.addSeparator();
     menu.addAction(AboutAction);
     Readout->dismiss(); // not over the menu; the next move brings it back
     menu.exec(ui.PB1->mapToGlobal(position));
+}
+
+varnik::Layout TForm1::CurrentLayout() const
+{
+    return MenuLayout ? *MenuLayout : varnik::Layout(ui.archimedisch->isChecked());
+}
+
+bool TForm1::Explorable() const
+{
+    return CurrentLayout() == varnik::LayoutId::Square && Numbers.set == varnik::NumberSetId::Primes;
+}
+
+// The check box's two spirals are picked by setting the box as a click would;
+// the others hold the box unchecked.
+void TForm1::ChooseLayout(varnik::Layout layout)
+{
+    const bool archimedean = layout == varnik::LayoutId::Archimedean;
+    if (archimedean || layout == varnik::LayoutId::Square) {
+        MenuLayout.reset();
+    } else {
+        MenuLayout = layout;
+    }
+    ui.archimedisch->setChecked(archimedean);
+    UpdateExploring();
+    PB1Paint(this);
+}
+
+// The random numbers ask for their seed, the one shown before offered again.
+void TForm1::ChooseNumbers(varnik::NumberSetId set)
+{
+    varnik::Numbers chosen{set, Numbers.seed};
+    if (set == varnik::NumberSetId::Random) {
+        NumberDialog dialog(this, QStringLiteral("Zufall wie Primzahlen verteilt"),
+            QStringLiteral("Startwert des Zufalls (jede Zahl n wird mit der Wahrscheinlichkeit 1/ln n gewählt):"),
+            QStringLiteral("Übernehmen"), 0, QString(), Numbers.seed);
+        if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
+            return;
+        }
+        chosen.seed = *dialog.number();
+    }
+    Numbers = chosen;
+    Legend->setNumbers(Numbers);
+    Readout->setNumbers(Numbers);
+    UpdateExploring();
+    PB1Paint(this);
 }
 
 void TForm1::AskPolynomial()

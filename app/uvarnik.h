@@ -8,7 +8,9 @@
 #include <string>
 #include <type_traits>
 
+#include "layout.h"
 #include "numberreadout.h"
+#include "numberset.h"
 #include "redrawstate.h"
 #include "squareview.h"
 #include "squareviewpainter.h"
@@ -65,6 +67,17 @@ private:
     void ReturnToCentre();
     void UpdateExploring();
     std::int32_t FieldSpacing() const;
+
+    // The layout and the numbers shown. Until the user picks from the menus
+    // "Spirale" and "Zahlen", the check box alone chooses the layout and the
+    // numbers are the primes. A layout other than the check box's two, picked
+    // from the menu, holds until the box is clicked or the menu picks again;
+    // while it is shown the box is unchecked (it is not the Archimedean spiral).
+    varnik::Layout CurrentLayout() const;
+    void ChooseLayout(varnik::Layout layout);
+    void ChooseNumbers(varnik::NumberSetId set);
+    // Only the square spiral of the primes is explored.
+    bool Explorable() const;
     const varnik::Marking* Marked() const { return Mark ? &*Mark : nullptr; }
 
     Ui::TForm1 ui;
@@ -81,6 +94,9 @@ private:
     std::optional<varnik::SquareView> View; // in device pixels, while exploring
     varnik::SquareViewPainter ViewPainter;
     std::optional<varnik::Marking> Mark;
+    std::optional<varnik::Layout> MenuLayout; // Sacks, hexagonal or Vogel, when picked
+    varnik::Numbers Numbers;
+    class ColourLegend* Legend;
     QString PolynomialText;      // as last typed, offered again
     varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw
     bool errorReportPending = false;

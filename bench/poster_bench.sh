@@ -5,7 +5,8 @@
 # Usage: bench/poster_bench.sh RENDERER [EARLIER_RENDERER] [CASES]
 #   CASES: a0 (default), strip (100000x10000, a tenth of the largest poster
 #   through its centre), 100k (100000x100000, minutes) or threads (the strip's
-#   square at 1, 2, 16 and 256 threads). With an earlier renderer, each case runs
+#   square at 1, 2, 16 and 256 threads) or layouts (20000x20000, spacing 2, for
+#   every layout and, on the square spiral, every set of numbers). With an earlier renderer, each case runs
 #   with both side by side, for a ratio measured on the same machine in the same
 #   run; the earlier renderer gets no --compression.
 set -euo pipefail
@@ -59,6 +60,15 @@ strip | 100k)
         compare "$size $spiral, spacing 2, length 50000" --spacing 2 --length 50000 --size $size "${flag[@]}"
     done
     ;;
+layouts)
+    for layout in square archimedean sacks hex vogel; do
+        run "20000x20000 $layout, spacing 2, length 14200" "$renderer" --layout $layout --spacing 2 --length 14200 \
+            --size 20000x20000
+    done
+    for numbers in twins random omega; do
+        run "20000x20000 square, $numbers" "$renderer" --numbers $numbers --spacing 2 --length 14200 --size 20000x20000
+    done
+    ;;
 threads)
     for threads in 1 2 16 256; do
         args=(--spacing 2 --length 50000 --size 100000x10000 --threads "$threads")
@@ -67,7 +77,7 @@ threads)
     done
     ;;
 *)
-    echo "unknown cases '$cases': a0, strip, 100k or threads" >&2
+    echo "unknown cases '$cases': a0, strip, 100k, threads or layouts" >&2
     exit 2
     ;;
 esac

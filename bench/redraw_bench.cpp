@@ -19,12 +19,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Case {
-    bool archimedean;
+    varnik::Layout layout; // the check box's bool, or any layout
     std::string spacing;
     std::string length;
     int width;
     int height;
     std::optional<varnik::Marking> marking = std::nullopt;
+    varnik::Numbers numbers = {};
 };
 
 // Seconds per plain redraw, over at least a second or three runs.
@@ -35,8 +36,8 @@ double PlainSeconds(const Case& c)
     Clock::duration spent{};
     while (runs < 3 || spent < std::chrono::seconds(1)) {
         varnik::SpiralValues values;
-        varnik::TBitmap picture
-            = varnik::reference::PlainRedraw(values, c.spacing, c.length, c.archimedean, c.width, c.height);
+        varnik::TBitmap picture = varnik::reference::PlainRedraw(
+            values, c.spacing, c.length, c.layout == varnik::LayoutId::Archimedean, c.width, c.height);
         benchmark::DoNotOptimize(picture.Pixels().data());
         ++runs;
         spent = Clock::now() - start;
@@ -51,7 +52,7 @@ void BM_Redraw(benchmark::State& state, const Case& c, bool compareWithPlain)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         varnik::TBitmap picture = varnik::Redraw(
-            values, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
+            values, c.spacing, c.length, c.layout, c.width, c.height, c.marking ? &*c.marking : nullptr, c.numbers);
         benchmark::DoNotOptimize(picture.Pixels().data());
         spent += Clock::now() - start;
     }
@@ -112,6 +113,28 @@ void RegisterAll()
                     + SizeName(width, height) + "/" + label;
                 benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, false)->Unit(benchmark::kMillisecond);
             }
+        }
+    }
+    // The layouts beyond the check box's two, beside the Archimedean spiral above,
+    // and the square spiral with the other sets of numbers.
+    for (const varnik::LayoutId layout :
+        {varnik::LayoutId::Sacks, varnik::LayoutId::Hexagonal, varnik::LayoutId::Vogel}) {
+        for (const char* length : {"360", "2500"}) {
+            for (const auto& [width, height] : sizes) {
+                const Case c{layout, "2", length, width, height};
+                const std::string name = std::string("redraw/") + std::string(varnik::InfoOf(layout).name) + "/2/"
+                    + length + "/" + SizeName(width, height);
+                benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, false)->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    for (const varnik::NumberSetId set :
+        {varnik::NumberSetId::Twins, varnik::NumberSetId::Random, varnik::NumberSetId::Omega}) {
+        for (const auto& [width, height] : sizes) {
+            const Case c{varnik::LayoutId::Square, "2", "2500", width, height, std::nullopt, varnik::Numbers{set}};
+            const std::string name = std::string("redraw/square/2/2500/") + SizeName(width, height) + "/"
+                + std::string(varnik::InfoOf(set).name);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, false)->Unit(benchmark::kMillisecond);
         }
     }
     const std::int32_t largest = varnik::CalcMaxNumber(2, 2500);

@@ -39,29 +39,37 @@ int BandedPicture::ThreadsWithinBudget(int threads, BandsWait waiting) const
         std::clamp<std::size_t>(BandMemoryBudget / perThread, 1, static_cast<std::size_t>(threads)));
 }
 
-BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width,
-    int height, const Marking* marking, int threads, int bandPixels)
-    : archimedean_(archimedean), width_(width), height_(height), bandHeight_(BandHeightFor(width, height, bandPixels))
+BandedPicture::BandedPicture(const std::string& spacing, const std::string& length, Layout layout, int width,
+    int height, const Marking* marking, int threads, int bandPixels, const Numbers& numbers)
+    : layout_(layout),
+      numbers_(numbers),
+      width_(width),
+      height_(height),
+      bandHeight_(BandHeightFor(width, height, bandPixels))
 {
     SpiralValues values;
-    ReadValues(shared_, values, spacing, length, archimedean);
+    ReadValues(shared_, values, spacing, length, layout);
     std::int64_t tableEnd = shared_.MaxNumber;
-    if (archimedean) {
+    if (layout == LayoutId::Archimedean) {
         chains_ = WalkArchimedeanChains(shared_.Abstand, shared_.MaxNumber, width, height);
         tableEnd = std::min<std::int64_t>(tableEnd, chains_.LastNumber);
         shared_.Chains = &chains_;
     } else {
-        const SpiralPicture picture = DescribePicture(shared_.Abstand, shared_.Laenge, false, width, height);
+        const SpiralPicture picture = DescribePicture(shared_.Abstand, shared_.Laenge, layout, width, height);
         tableEnd = std::min(tableEnd, LastVisibleNumber(picture));
     }
-    bits_.emplace(tableEnd, ThreadsWithinBudget(threads));
-    shared_.PrimeBits = &*bits_;
-    MarkNumbers(shared_, marking, archimedean, width, height);
+    if (numbers.set == NumberSetId::Primes) {
+        bits_.emplace(tableEnd, ThreadsWithinBudget(threads));
+        shared_.PrimeBits = &*bits_;
+    } else {
+        shared_.Classes = std::make_shared<const NumberClasses>(MakeNumberSet(numbers)->ClassesUpTo(tableEnd, threads));
+    }
+    MarkNumbers(shared_, marking, layout, width, height);
 }
 
 BandedPicture::BandedPicture(const std::string& spacing, std::uint64_t start, std::uint64_t centre, int width,
     int height, const Marking* marking, int bandPixels)
-    : archimedean_(false), width_(width), height_(height), bandHeight_(BandHeightFor(width, height, bandPixels))
+    : layout_(LayoutId::Square), width_(width), height_(height), bandHeight_(BandHeightFor(width, height, bandPixels))
 {
     const std::int32_t Abstand = StrToInt(spacing);
     if (Abstand < 1 || Abstand > 1000) {
@@ -84,6 +92,7 @@ RedrawState BandedPicture::WorkerState() const
     state.PrimeBits = shared_.PrimeBits;
     state.Marked = shared_.Marked;
     state.Chains = shared_.Chains;
+    state.Classes = shared_.Classes;
     return state;
 }
 
@@ -94,7 +103,7 @@ void BandedPicture::Draw(int band, RedrawState& state) const
     if (view_) {
         DrawSquareViewBand(*view_, ViewMarking(), top, state.Buffer);
     } else {
-        DrawSpiral(state, archimedean_);
+        DrawSpiral(state, layout_);
     }
 }
 

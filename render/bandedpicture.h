@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "archimedeanbands.h"
+#include "layout.h"
 #include "marking.h"
+#include "numberset.h"
 #include "primebits.h"
 #include "redrawstate.h"
 #include "squareview.h"
@@ -24,8 +26,10 @@ public:
     // std::bad_alloc when the table does not fit.
     // bandPixels: CachedBandPixels, or LargestBandPixels for pieces that share
     // the most (the smallest files).
-    BandedPicture(const std::string& spacing, const std::string& length, bool archimedean, int width, int height,
-        const Marking* marking, int threads, int bandPixels = CachedBandPixels);
+    // numbers: the set whose discs the picture shows; its classes are worked out
+    // once, up to the last number the picture can show, like the prime table.
+    BandedPicture(const std::string& spacing, const std::string& length, Layout layout, int width, int height,
+        const Marking* marking, int threads, int bandPixels = CachedBandPixels, const Numbers& numbers = {});
     // A view of the square spiral without end, centred on a number's place: every
     // band works out its own numbers' primality, so there is no table. Throws
     // ConvertError or std::invalid_argument for a spacing that is no number from
@@ -37,7 +41,12 @@ public:
     static constexpr int CachedBandPixels = 1 << 21;
     static constexpr int LargestBandPixels = 1 << 23;
 
-    bool Archimedean() const { return archimedean_; }
+    bool Archimedean() const { return layout_ == LayoutId::Archimedean; }
+    Layout GetLayout() const { return layout_; }
+    const Numbers& GetNumbers() const { return numbers_; }
+    // The PNG's bits a pixel: 2 for the first four of PictureColours, 4 when the
+    // discs have the colours of the count of prime factors.
+    int PaletteBits() const { return numbers_.set == NumberSetId::Omega ? 4 : 2; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Rows per band: about bandPixels, or up to LargestBandPixels for 128 rows
@@ -68,7 +77,8 @@ public:
 
 private:
     RedrawState shared_;
-    bool archimedean_;
+    Layout layout_;
+    Numbers numbers_;
     int width_;
     int height_;
     int bandHeight_;

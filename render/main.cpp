@@ -110,8 +110,8 @@ int main(int argc, char* argv[])
             picture.emplace(options.spacing, start, options.center.value_or(start), options.width, options.height,
                 marking, bandPixels);
         } else {
-            picture.emplace(options.spacing, options.length, options.archimedean, options.width, options.height,
-                marking, options.threads, bandPixels);
+            picture.emplace(options.spacing, options.length, options.layout, options.width, options.height, marking,
+                options.threads, bandPixels, options.numbers);
         }
     } catch (const std::invalid_argument& error) {
         return Fail(error.what(), ExitBadInput);

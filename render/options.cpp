@@ -25,6 +25,19 @@ Limits:
             most 2147483647; it is kept as one bit per odd number, and only as
             far as the picture can show. The picture may reach at most
             1073741824 pixels from its centre.
+  layout    square, archimedean (as --archimedean), sacks, hex or vogel. What
+            length means: square, about how far the path reaches in pixels;
+            archimedean, the last number as above; sacks and vogel, the
+            radius in pixels within which the numbers lie (the numbers up to
+            (length/(2 spacing))^2); hex, the radius of the last whole ring
+            (ring k holds 3k(k-1)+2 to 3k(k+1)+1). --mark-line follows the
+            square grid (square, archimedean) or the hexagonal lattice
+            (horizontal, rising, falling); sacks and vogel have no lines.
+  numbers   primes, twins (p with p-2 or p+2 prime), random[:SEED] (each n with
+            probability 1/ln n by a hash of SEED and n: the same numbers in any
+            picture; SEED a whole number below 2^64, default 1), omega (by the
+            count of prime factors: 1 blue, 2 orange, 3 bluish green, 4 reddish
+            purple, 5 or more black; the PNG has four bits a pixel)
   size      WxH, 1 to 100000 pixels a side; drawn in bands of 2 to 8 million
             pixels, so memory stays bounded for any size
   center    1 to 1000000000000000000, and at least the start
@@ -71,6 +84,14 @@ struct Options {
         QStringLiteral("N"), QStringLiteral("360")};
     QCommandLineOption archimedean{
         QStringLiteral("archimedean"), QStringLiteral("Draw the Archimedean spiral instead of the square one.")};
+    QCommandLineOption layout{QStringLiteral("layout"),
+        QStringLiteral("The layout: square (default), archimedean, sacks, hex or vogel."), QStringLiteral("NAME"),
+        QStringLiteral("square")};
+    QCommandLineOption numbers{QStringLiteral("numbers"),
+        QStringLiteral("The numbers drawn as discs: primes (default), twins, random[:SEED] (each n with "
+                       "probability 1/ln n, seed 1 unless given) or omega (coloured by their count of prime "
+                       "factors)."),
+        QStringLiteral("SET"), QStringLiteral("primes")};
     QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Picture size in pixels (default 684x643)."),
         QStringLiteral("WxH"), QStringLiteral("684x643")};
     QCommandLineOption mark{QStringLiteral("mark"),
@@ -117,19 +138,18 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws the prime spiral of Varnik-Spirale into a PNG or SVG file, of any size up to 100000 "
                            "pixels a side."));
-        parser.addOptions(
-            {help, version, spacing, length, archimedean, size, center, start, mark, markLine, threads, compression,
-                quiet, output, tiles, force, countK, part, sumCounts});
+        parser.addOptions({help, version, spacing, length, archimedean, layout, numbers, size, center, start, mark,
+            markLine, threads, compression, quiet, output, tiles, force, countK, part, sumCounts});
     }
     QList<const QCommandLineOption*> WithValues() const
     {
-        return {&spacing, &length, &size, &center, &start, &mark, &markLine, &threads, &compression, &output, &tiles,
-            &countK, &part};
+        return {&spacing, &length, &layout, &numbers, &size, &center, &start, &mark, &markLine, &threads, &compression,
+            &output, &tiles, &countK, &part};
     }
     QList<const QCommandLineOption*> All() const
     {
-        return {&help, &version, &spacing, &length, &archimedean, &size, &center, &start, &mark, &markLine, &threads,
-            &compression, &quiet, &output, &tiles, &force, &countK, &part, &sumCounts};
+        return {&help, &version, &spacing, &length, &archimedean, &layout, &numbers, &size, &center, &start, &mark,
+            &markLine, &threads, &compression, &quiet, &output, &tiles, &force, &countK, &part, &sumCounts};
     }
 };
 
@@ -242,6 +262,38 @@ void CheckPictureType(const QString& output)
     }
 }
 
+// --layout NAME and --numbers SET; --archimedean is --layout archimedean.
+void ParseLayoutAndNumbers(const QCommandLineParser& parser, const Options& options, RenderOptions& result)
+{
+    if (parser.isSet(options.layout)) {
+        const std::string name = parser.value(options.layout).toStdString();
+        const std::optional<Layout> layout = LayoutNamed(name);
+        if (!layout) {
+            std::string names;
+            for (const LayoutInfo& info : Layouts()) {
+                names += (names.empty() ? "" : ", ") + std::string(info.name);
+            }
+            throw BadInput("layout '" + ShownValue(name) + "' is none of " + names);
+        }
+        if (result.archimedean && *layout != LayoutId::Archimedean) {
+            throw BadInput("--archimedean is --layout archimedean: give one layout");
+        }
+        result.layout = *layout;
+    } else if (result.archimedean) {
+        result.layout = LayoutId::Archimedean;
+    }
+    result.archimedean = result.layout == LayoutId::Archimedean;
+    if (parser.isSet(options.numbers)) {
+        const std::string name = parser.value(options.numbers).toStdString();
+        const std::optional<Numbers> numbers = NumbersNamed(name);
+        if (!numbers) {
+            throw BadInput("numbers '" + ShownValue(name)
+                + "' are none of primes, twins, random, random:SEED (a whole number below 2^64) or omega");
+        }
+        result.numbers = *numbers;
+    }
+}
+
 } // namespace
 
 QString HelpText()
@@ -334,6 +386,7 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     CheckInteger("--spacing", result.spacing, 1);
     CheckInteger("--length", result.length, 0);
     result.archimedean = parser.isSet(options.archimedean);
+    ParseLayoutAndNumbers(parser, options, result);
     ParseSize(parser.value(options.size), result);
     result.quiet = parser.isSet(options.quiet);
     result.threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
@@ -356,6 +409,13 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     if ((result.center || result.start) && result.archimedean) {
         throw BadInput("--center and --start draw the square spiral only: leave out --archimedean");
     }
+    if ((result.center || result.start) && result.layout != LayoutId::Square) {
+        throw BadInput("--center and --start draw the square spiral only: leave out --layout "
+            + std::string(InfoOf(result.layout).name));
+    }
+    if ((result.center || result.start) && result.numbers.set != NumberSetId::Primes) {
+        throw BadInput("--center and --start draw the primes only: leave out --numbers");
+    }
     const QString compression = parser.value(options.compression);
     if (compression == QStringLiteral("small")) {
         result.compression = Compression::Small;
@@ -376,6 +436,16 @@ RenderOptions ParseRenderOptions(const QStringList& arguments)
     result.part = parser.value(options.part).toStdString();
     if (parser.isSet(options.part) && result.countK.empty()) {
         throw BadInput("--part divides the range of a count: give it with --count-k A..B");
+    }
+    if (result.marking && result.marking->kind == Marking::Kind::Line && !InfoOf(result.layout).lattice
+        && result.layout != LayoutId::Archimedean) {
+        throw BadInput("--mark-line follows a lattice, and the " + std::string(InfoOf(result.layout).name)
+            + " layout has none: mark a polynomial with --mark");
+    }
+    if (result.marking && result.marking->kind == Marking::Kind::Line && result.layout == LayoutId::Hexagonal
+        && result.marking->direction == LineDirection::Vertical) {
+        throw BadInput("the hexagonal lattice has no vertical lines: its directions are horizontal, rising and "
+                       "falling");
     }
     if (!result.countK.empty() && (!result.marking || result.marking->kind != Marking::Kind::Polynomial)) {
         throw BadInput("--count-k counts the values of a polynomial: give it with --mark POLYNOMIAL");

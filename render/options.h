@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "deflatepiece.h"
+#include "layout.h"
 #include "marking.h"
+#include "numberset.h"
 
 namespace varnik {
 
@@ -25,7 +27,9 @@ struct RenderOptions {
     bool version = false; // print the version and stop
     std::string spacing = "2";
     std::string length = "360";
-    bool archimedean = false;
+    bool archimedean = false; // --archimedean, or --layout archimedean
+    Layout layout = LayoutId::Square;
+    Numbers numbers; // --numbers: the primes unless another set is chosen
     int width = 684;
     int height = 643;
     std::optional<Marking> marking;
@@ -57,9 +61,11 @@ inline constexpr int MaxPictureSide = 100000;
 // --tiles, "--" as a value, an output named as a picture type other than PNG
 // and SVG, --count-k with --tiles, a number with anything but decimal digits,
 // a malformed size or marking, a centre or start that is not a whole
-// number from 1 to 10^18, either with --archimedean, a centre before the
-// start, --part without --count-k, or --sum-counts without files or with
-// another option than --quiet. The values of
+// number from 1 to 10^18, either with a layout other than the square spiral, a
+// centre before the start, --part without --count-k, --sum-counts without files
+// or with another option than --quiet; an unknown layout or set of numbers,
+// --archimedean with another layout, or a line marking on a layout without one.
+// The values of
 // spacing and length are checked by the redraw.
 RenderOptions ParseRenderOptions(const QStringList& arguments);
 

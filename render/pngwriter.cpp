@@ -4,9 +4,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
-#include "marking.h"
+#include "palette.h"
 
 namespace varnik {
 
@@ -35,8 +36,42 @@ std::string Chunk(const char* type, const std::string& data)
 
 } // namespace
 
-void PngRows(const TBitmap& band, std::string& raw)
+namespace {
+
+// Two pixels a byte, by the palette index of each colour (every pixel holds one
+// of PictureColours); a row equal to the one above filtered "up".
+void FourBitRows(const TBitmap& band, std::string& raw)
 {
+    const auto width = static_cast<std::size_t>(band.Width());
+    const std::size_t rowBytes = 1 + (width + 1) / 2;
+    raw.assign(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
+    TColor lastColour = clWhite;
+    int lastIndex = 0;
+    for (int y = 0; y < band.Height(); ++y) {
+        const TColor* pixels = band.Pixels().data() + static_cast<std::size_t>(y) * width;
+        char* row = raw.data() + rowBytes * static_cast<std::size_t>(y);
+        if (y > 0 && std::equal(pixels, pixels + width, pixels - width)) {
+            row[0] = 2;
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            if (pixels[x] != lastColour) {
+                lastColour = pixels[x];
+                lastIndex = std::max(0, PaletteIndex(lastColour));
+            }
+            row[1 + x / 2] = static_cast<char>(row[1 + x / 2] | (lastIndex << (x % 2 == 0 ? 4 : 0)));
+        }
+    }
+}
+
+} // namespace
+
+void PngRows(const TBitmap& band, std::string& raw, int bits)
+{
+    if (bits == 4) {
+        FourBitRows(band, raw);
+        return;
+    }
     const auto width = static_cast<std::size_t>(band.Width());
     const std::size_t rowBytes = 1 + (width + 3) / 4;
     raw.assign(rowBytes * static_cast<std::size_t>(band.Height()), '\0');
@@ -61,15 +96,15 @@ void PngRows(const TBitmap& band, std::string& raw)
     }
 }
 
-CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last)
+CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last, int bits)
 {
     thread_local std::string raw; // each thread's rows, kept for its next band
-    PngRows(band, raw);
+    PngRows(band, raw, bits);
     return DeflateToPiece(raw, compression, last);
 }
 
-PngAssembler::PngAssembler(int width, int height, Compression compression)
-    : width_(width), height_(height), compression_(compression)
+PngAssembler::PngAssembler(int width, int height, Compression compression, int bits)
+    : width_(width), height_(height), compression_(compression), bits_(bits)
 {
 }
 
@@ -79,12 +114,12 @@ std::string PngAssembler::Header() const
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width_));
     PutBigEndian(header, static_cast<std::uint32_t>(height_));
-    header += static_cast<char>(2); // bit depth
+    header += static_cast<char>(bits_); // bit depth
     header += static_cast<char>(3); // palette colour
     header.append(3, '\0');         // deflate, adaptive filtering, no interlace
     file += Chunk("IHDR", header);
     std::string palette;
-    for (const TColor colour : PosterPalette) {
+    for (const TColor colour : std::span(PictureColours).first(bits_ == 4 ? PictureColours.size() : 4)) {
         palette += static_cast<char>((colour >> 16) & 0xFF);
         palette += static_cast<char>((colour >> 8) & 0xFF);
         palette += static_cast<char>(colour & 0xFF);

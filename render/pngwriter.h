@@ -1,5 +1,6 @@
-// The picture as a PNG file of four palette colours, two bits a pixel, whose
-// image data is compressed band by band on several threads.
+// The picture as a PNG file of palette colours, two bits a pixel for the four
+// colours of most pictures, four for all of PictureColours, whose image data is
+// compressed band by band on several threads.
 #pragma once
 
 #include <string>
@@ -12,6 +13,9 @@ namespace varnik {
 
 // The poster's palette, in the order of the indices; the picture has no other colours.
 inline constexpr TColor PosterPalette[] = {clWhite, clSilver, clBlue, clRed};
+static_assert(PosterPalette[0] == PictureColours[0] && PosterPalette[1] == PictureColours[1]
+        && PosterPalette[2] == PictureColours[2] && PosterPalette[3] == PictureColours[3],
+    "the poster's palette is the first four of the pictures' colours");
 
 // A colour's index in PosterPalette, from three bits of the colour, so that a
 // row's loop runs on vectors: green's top bit parts white and silver from blue
@@ -33,18 +37,19 @@ using CompressedBand = DeflatedPiece;
 // The band's rows as PNG image data: a row equal to the one above it in the band
 // is filtered "up" (all zeros then), every other row is left unfiltered, which
 // suits palette pictures best.
-// raw is resized to fit; its memory is kept for the next band.
-void PngRows(const TBitmap& band, std::string& raw);
+// raw is resized to fit; its memory is kept for the next band. bits is 2 (the
+// first four colours of PictureColours) or 4 (all of them).
+void PngRows(const TBitmap& band, std::string& raw, int bits = 2);
 
 // Compresses band; the last band ends the deflate stream. Runs on any thread.
-CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last);
+CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last, int bits = 2);
 
 // The PNG file around the compressed bands: signature, header and palette
 // first, the bands as IDAT chunks as they come, and the stream's Adler-32 with
 // the end chunk last. Write is called with each piece of the file in order.
 class PngAssembler {
 public:
-    PngAssembler(int width, int height, Compression compression);
+    PngAssembler(int width, int height, Compression compression, int bits = 2);
     std::string Header() const;
     std::string Band(const CompressedBand& band); // the next band's chunk
     std::string Trailer() const;
@@ -53,6 +58,7 @@ private:
     int width_;
     int height_;
     Compression compression_;
+    int bits_;
     std::uint32_t adler_ = 1;
     bool first_ = true;
 };

@@ -10,15 +10,16 @@ void WritePosterPng(
     const BandedPicture& picture, OutputSink& sink, int threads, Compression compression, Progress& progress)
 {
     threads = picture.ThreadsWithinBudget(threads);
-    PngAssembler png(picture.Width(), picture.Height(), compression);
+    PngAssembler png(picture.Width(), picture.Height(), compression, picture.PaletteBits());
     sink.Write(png.Header());
     BandStates states(picture, threads);
     const int bands = picture.Bands();
     RunBands<CompressedBand>(
         bands, threads,
         [&](int band) {
-            return states.Draw(
-                band, [&](const TBitmap& pixels) { return CompressBand(pixels, compression, band == bands - 1); });
+            return states.Draw(band, [&](const TBitmap& pixels) {
+                return CompressBand(pixels, compression, band == bands - 1, picture.PaletteBits());
+            });
         },
         [&](int band, const CompressedBand& compressed) {
             sink.Write(png.Band(compressed));

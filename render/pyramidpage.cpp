@@ -44,10 +44,12 @@ PyramidPageValues PageValuesOf(const BandedPicture& picture)
         return values;
     }
     const SpiralPicture described
-        = DescribePicture(state.Abstand, state.Laenge, picture.Archimedean(), picture.Width(), picture.Height());
+        = DescribePicture(state.Abstand, state.Laenge, picture.GetLayout(), picture.Width(), picture.Height());
     values.Abstand = state.Abstand;
     values.Laenge = state.Laenge;
     values.archimedisch = picture.Archimedean();
+    values.layout = InfoOf(picture.GetLayout()).name;
+    values.layoutText = InfoOf(picture.GetLayout()).menuText;
     values.Width = picture.Width();
     values.Height = picture.Height();
     values.LastNumber = described.LastNumber;
@@ -67,6 +69,7 @@ std::string PyramidScript(const PyramidPageValues& values)
         + "\",\n    TileSize: \"" + std::to_string(TileSize) + "\",\n    Size: { Width: \"" + width + "\", Height: \""
         + height + "\" }\n  },\n  Abstand: " + std::to_string(values.Abstand) + ",\n  Laenge: "
         + std::to_string(values.Laenge) + ",\n  archimedisch: " + (values.archimedisch ? "true" : "false")
+        + ",\n  layout: \"" + values.layout + "\",\n  layoutText: \"" + values.layoutText + "\""
         + ",\n  Width: " + width + ",\n  Height: " + height + ",\n  CenterX: " + std::to_string(values.Width / 2)
         + ",\n  CenterY: " + std::to_string(values.Height / 2) + ",\n  CenterGridX: " + Quoted(values.CenterGridX)
         + ",\n  CenterGridY: " + Quoted(values.CenterGridY) + ",\n  Start: " + Quoted(values.Start)

@@ -15,6 +15,8 @@ struct PyramidPageValues {
     std::int32_t Abstand = 2;
     std::int32_t Laenge = 360;
     bool archimedisch = false;
+    std::string layout = "square"; // the layout's name and German menu text, from the core's list
+    std::string layoutText = "quadratisch";
     int Width = 0;
     int Height = 0;
     std::int64_t CenterGridX = 0; // the grid point at the centre pixel (a view centred on a number has one)

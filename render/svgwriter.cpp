@@ -14,7 +14,7 @@ void WritePosterSvg(const BandedPicture& picture, OutputSink& sink, Progress& pr
             if (picture.View()) {
                 ForEachViewFigure(*picture.View(), picture.ViewMarking(), sinks);
             } else {
-                ForEachFigure(state, picture.Archimedean(), picture.Width(), picture.Height(), sinks);
+                ForEachFigure(state, picture.GetLayout(), picture.Width(), picture.Height(), sinks);
             }
         },
         [&sink](std::string_view piece) { sink.Write(piece); });

@@ -19,6 +19,7 @@
 
 #include "bandpipeline.h"
 #include "output.h"
+#include "palette.h"
 #include "pngwriter.h"
 #include "replacefile.h"
 #include "tilepng.h"
@@ -214,7 +215,10 @@ struct IndexBand {
 
 class PyramidBuilder {
 public:
-    PyramidBuilder(const std::string& files, int width, int height, int threads, Compression compression)
+    // palette: the full picture's colours, PosterPalette or a longer one (the
+    // discs by the count of prime factors), whose level below is kept as colours.
+    PyramidBuilder(const std::string& files, int width, int height, int threads, Compression compression,
+        const TColor* palette, int paletteSize)
         : threads_(threads), compression_(compression)
     {
         levels_.resize(static_cast<std::size_t>(PyramidMaxLevel(width, height)) + 1);
@@ -227,10 +231,10 @@ public:
             // at most a row of tiles and the overlap above it, so the rows never grow past it
             const std::size_t rows = static_cast<std::size_t>(width) * (TileSize + 2 * TileOverlap);
             if (l + 1 == levels_.size()) {
-                level.palette = PosterPalette;
-                level.paletteSize = static_cast<int>(std::size(PosterPalette));
+                level.palette = palette;
+                level.paletteSize = paletteSize;
                 level.indices.reserve(rows);
-            } else if (l + 2 == levels_.size()) {
+            } else if (l + 2 == levels_.size() && palette == PosterPalette) {
                 level.palette = means_.Palette();
                 level.paletteSize = means_.Size();
                 level.indices.reserve(rows);
@@ -242,7 +246,7 @@ public:
         }
     }
 
-    // The next row of the full-size picture, as indices of PosterPalette.
+    // The next row of the full-size picture, as indices of its palette.
     void AddRow(const std::uint8_t* row) { Push(levels_.size() - 1, row); }
 
     bool Complete() const
@@ -341,7 +345,12 @@ void WriteTilePyramid(
 {
     const std::string files = folder + "/" + PyramidName + "_files";
     MakeFolder(files);
-    PyramidBuilder builder(files, picture.Width(), picture.Height(), threads, compression);
+    // Pictures of primes, twins or the random control hold the poster's four
+    // colours; the discs by the count of prime factors add four more.
+    const bool fourColours = picture.PaletteBits() == 2;
+    PyramidBuilder builder(files, picture.Width(), picture.Height(), threads, compression,
+        fourColours ? PosterPalette : PictureColours.data(),
+        fourColours ? static_cast<int>(std::size(PosterPalette)) : static_cast<int>(PictureColours.size()));
 
     // A band waits as the indices of its pixels in the poster's palette, one
     // byte each, made on the thread that drew it; the state keeps its pixels'
@@ -365,7 +374,7 @@ void WriteTilePyramid(
                     free.pop_back();
                 }
             }
-            return states.Draw(band, [&indices](const TBitmap& pixels) {
+            return states.Draw(band, [&indices, fourColours](const TBitmap& pixels) {
                 if (indices.capacity < pixels.Pixels().size()) {
                     indices.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(pixels.Pixels().size());
                     indices.capacity = pixels.Pixels().size();
@@ -373,8 +382,14 @@ void WriteTilePyramid(
                 indices.size = pixels.Pixels().size();
                 const TColor* colours = pixels.Pixels().data();
                 std::uint8_t* out = indices.bytes.get(); // plain pointers, so the loop runs on vectors
-                for (std::size_t i = 0; i < indices.size; ++i) {
-                    out[i] = static_cast<std::uint8_t>(PosterIndexOf(colours[i]));
+                if (fourColours) {
+                    for (std::size_t i = 0; i < indices.size; ++i) {
+                        out[i] = static_cast<std::uint8_t>(PosterIndexOf(colours[i]));
+                    }
+                } else {
+                    for (std::size_t i = 0; i < indices.size; ++i) {
+                        out[i] = static_cast<std::uint8_t>(std::max(0, PaletteIndex(colours[i])));
+                    }
                 }
                 return std::move(indices);
             });

@@ -137,6 +137,8 @@ void DrawArchimedeanBand(RedrawState& state)
     // checkpoint before its arc.
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     std::vector<double> primeAngles;
+    std::vector<TColor> discColours; // of another set than the primes, in the order of the angles
+    const NumberClasses* const classes = state.Classes.get(); // read once: the loop below is the hot one
     std::vector<MarkAngle> markAngles;
     const std::vector<double>& checkpoints = chains.NumberCheckpoints;
     std::int64_t walkedUpTo = 1; // numbers up to this are done
@@ -154,9 +156,13 @@ void DrawArchimedeanBand(RedrawState& state)
             if (Phi < arc.from || i <= walkedUpTo) {
                 continue;
             }
-            const bool prime = IsPrimeNumber(state, i);
+            const TColor colour = classes != nullptr ? classes->ColourOf(i) : 0;
+            const bool prime = classes != nullptr ? colour != 0 : IsPrimeNumber(state, i);
             if (prime) {
                 primeAngles.push_back(Phi);
+                if (classes != nullptr) {
+                    discColours.push_back(colour);
+                }
             }
             if (std::binary_search(marked.begin(), marked.end(), i)) {
                 markAngles.push_back({Phi, prime});
@@ -164,7 +170,7 @@ void DrawArchimedeanBand(RedrawState& state)
         }
         walkedUpTo = std::max(walkedUpTo, i - 1);
     }
-    DrawDiscsAndMarks(state, primeAngles, markAngles);
+    DrawDiscsAndMarks(state, primeAngles, discColours, markAngles);
 }
 
 } // namespace varnik

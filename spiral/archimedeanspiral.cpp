@@ -143,6 +143,8 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // they run past lastAngle first, PhiMax lies beyond it too, and the curve stops
     // at its own limit before reaching PhiMax.
     std::vector<double> primeAngles;
+    std::vector<TColor> discColours; // of another set than the primes, in the order of the angles
+    const NumberClasses* const classes = state.Classes.get(); // read once: the loop below is the hot one
     std::vector<MarkAngle> markAngles; // of the marked numbers, met in the same walk
     const std::vector<std::int64_t>& marked = MarkedOf(state);
     auto nextMark = std::lower_bound(marked.begin(), marked.end(), 2);
@@ -156,9 +158,13 @@ void DrawArchimedeanSpiral(RedrawState& state)
         if (Phi > lastAngle) {
             break;
         }
-        const bool prime = IsPrimeNumber(state, i);
+        const TColor colour = classes != nullptr ? classes->ColourOf(i) : 0;
+        const bool prime = classes != nullptr ? colour != 0 : IsPrimeNumber(state, i);
         if (prime) {
             primeAngles.push_back(Phi);
+            if (classes != nullptr) {
+                discColours.push_back(colour);
+            }
         }
         if (nextMark != marked.end() && *nextMark == i) {
             markAngles.push_back({Phi, prime});
@@ -168,7 +174,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
         Phi = NextNumberAngle(Phi);
     }
     traceCurveUpTo(PhiMax);
-    DrawDiscsAndMarks(state, primeAngles, markAngles);
+    DrawDiscsAndMarks(state, primeAngles, discColours, markAngles);
 }
 
 TPoint BufferPixel(const RedrawState& state, double Phi)
@@ -178,14 +184,17 @@ TPoint BufferPixel(const RedrawState& state, double Phi)
     return p;
 }
 
-void DrawDiscsAndMarks(
-    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<MarkAngle>& markAngles)
+void DrawDiscsAndMarks(RedrawState& state, const std::vector<double>& primeAngles,
+    const std::vector<TColor>& discColours, const std::vector<MarkAngle>& markAngles)
 {
     TCanvas& canvas = state.Buffer.Canvas;
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     canvas.Pen.Style = psClear;
-    for (const double angle : primeAngles) {
-        const TPoint p = BufferPixel(state, angle);
+    for (std::size_t i = 0; i < primeAngles.size(); ++i) {
+        const TPoint p = BufferPixel(state, primeAngles[i]);
+        if (!discColours.empty()) {
+            canvas.Brush.Color = discColours[i];
+        }
         canvas.Ellipse(p.x - DotRadius, p.y - DotRadius, p.x + DotRadius + 1, p.y + DotRadius + 1);
     }
     canvas.Brush.Color = clRed;

@@ -43,9 +43,11 @@ struct MarkAngle {
     bool prime;
 };
 
-// The blue discs at the primes' angles, over the curve, then the red marks over everything.
-void DrawDiscsAndMarks(
-    RedrawState& state, const std::vector<double>& primeAngles, const std::vector<MarkAngle>& markAngles);
+// The discs at the angles of the numbers that have one, over the curve, in blue
+// or, when discColours is not empty, each in its colour; then the red marks
+// over everything.
+void DrawDiscsAndMarks(RedrawState& state, const std::vector<double>& primeAngles,
+    const std::vector<TColor>& discColours, const std::vector<MarkAngle>& markAngles);
 
 // Draws the silver curve from the centre to the last 0.1 step not beyond PhiMax
 // and a blue disc on every prime from 2 to MaxNumber, the discs over the curve.

@@ -71,9 +71,6 @@ std::vector<std::string> DescribeMarkedNumber(
 // How many of numbers are prime, by the table (which must cover them all).
 std::int64_t CountPrimes(const std::vector<std::int64_t>& numbers, const TPrimeTable& IsPrime);
 
-// The red of the marks.
-inline constexpr TColor clRed = 0xFFFF0000;
-
 // Draws the red disc of a marked number centred on place: of the picture's disc
 // radius for a prime, half that (at least 1 pixel) for any other number, so a
 // marked line stays visible through its gaps. The pen must be clear, the brush red.

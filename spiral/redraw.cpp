@@ -4,25 +4,23 @@
 #include <stdexcept>
 
 #include "archimedeanspiral.h"
+#include "pathpainter.h"
 #include "places.h"
+#include "planepaths.h"
 #include "squarespiral.h"
 #include "strtoint.h"
 
 namespace varnik {
 
-void ReadValues(RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText,
-    bool archimedisch)
+void ReadValues(
+    RedrawState& state, SpiralValues& values, std::string_view spacingText, std::string_view lengthText, Layout layout)
 {
     values.Abstand = StrToInt(spacingText);
     values.Laenge = StrToInt(lengthText);
     state.Abstand = values.Abstand;
     state.Laenge = values.Laenge;
     state.MaxNumber = CalcMaxNumber(state.Abstand, state.Laenge);
-    if (archimedisch) {
-        CheckArchimedeanSpiral(state.Abstand, state.Laenge, state.MaxNumber);
-    } else {
-        CheckSquareSpiral(state.Abstand, state.Laenge, state.MaxNumber);
-    }
+    CheckLayout(state.Abstand, state.Laenge, state.MaxNumber, layout);
 }
 
 void CreateBuffer(RedrawState& state, int width, int height)
@@ -35,13 +33,22 @@ void CreateBuffer(RedrawState& state, int width, int height)
     state.Buffer.Canvas.Brush.Color = clBlue;
 }
 
-void MarkNumbers(RedrawState& state, const Marking* marking, bool archimedisch, int width, int height)
+void MarkNumbers(RedrawState& state, const Marking* marking, Layout layout, int width, int height)
 {
     state.Marked.reset();
     if (marking != nullptr) {
-        const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
-        state.Marked = std::make_shared<const std::vector<std::int64_t>>(
-            MarkedNumbers(*marking, picture.FirstNumber, LastVisibleNumber(picture)));
+        const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, layout, width, height);
+        state.Marked = std::make_shared<const std::vector<std::int64_t>>(MarkedNumbersIn(picture, *marking));
+    }
+}
+
+void ChooseNumbers(RedrawState& state, const Numbers& numbers, Layout layout, int width, int height, int threads)
+{
+    state.Classes.reset();
+    if (numbers.set != NumberSetId::Primes) {
+        const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, layout, width, height);
+        state.Classes = std::make_shared<const NumberClasses>(
+            MakeNumberSet(numbers)->ClassesUpTo(LastVisibleNumber(picture), threads));
     }
 }
 
@@ -57,24 +64,35 @@ void CreateBand(RedrawState& state, int pictureWidth, int pictureHeight, int top
     state.Top = top;
 }
 
-void DrawSpiral(RedrawState& state, bool archimedisch)
+void DrawSpiral(RedrawState& state, Layout layout)
 {
-    if (archimedisch) {
-        DrawArchimedeanSpiral(state);
-    } else {
+    switch (layout.Id()) {
+    case LayoutId::Square:
         DrawSquareSpiral(state);
+        break;
+    case LayoutId::Archimedean:
+        DrawArchimedeanSpiral(state);
+        break;
+    default: {
+        NumberAngles none; // read by the Archimedean spiral alone
+        const std::unique_ptr<PlanePath> path
+            = MakePlanePath(layout, state.Abstand, state.Laenge, state.MaxNumber, state.CenterX, state.CenterY, none);
+        PaintPlanePath(state, *path);
+        break;
+    }
     }
 }
 
-TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, bool archimedisch,
-    int width, int height, const Marking* marking)
+TBitmap Redraw(SpiralValues& values, std::string_view spacingText, std::string_view lengthText, Layout layout,
+    int width, int height, const Marking* marking, const Numbers& numbers)
 {
     RedrawState state;
-    ReadValues(state, values, spacingText, lengthText, archimedisch);
+    ReadValues(state, values, spacingText, lengthText, layout);
     FillPrimeTable(state.IsPrime, state.MaxNumber);
     CreateBuffer(state, width, height);
-    MarkNumbers(state, marking, archimedisch, width, height);
-    DrawSpiral(state, archimedisch);
+    MarkNumbers(state, marking, layout, width, height);
+    ChooseNumbers(state, numbers, layout, width, height);
+    DrawSpiral(state, layout);
     return std::move(state.Buffer);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "numberset.h"
 #include "primebits.h"
 #include "primetable.h"
 
@@ -36,6 +37,10 @@ struct RedrawState {
     // when nothing is marked, and then the picture is exactly as without marking.
     // Shared, so that the bands of one picture drawn side by side need no copies.
     std::shared_ptr<const std::vector<std::int64_t>> Marked;
+    // When set, the discs are those of these classes (another set of numbers than
+    // the primes) instead of the primes in blue.
+    // Shared, as the marks are.
+    std::shared_ptr<const NumberClasses> Classes;
     // When set, the Archimedean spiral starts its walks along the chains of angles
     // from these, kept for the whole picture, instead of from the centre.
     const struct ArchimedeanChains* Chains = nullptr;
@@ -53,5 +58,18 @@ inline bool IsPrimeNumber(const RedrawState& state, std::int64_t n)
 {
     return state.PrimeBits != nullptr ? (*state.PrimeBits)[n] : state.IsPrime[static_cast<std::size_t>(n)] != 0;
 }
+
+// The colour of n's disc: blue for a prime, or its class's colour when the
+// picture shows another set; 0 (no colour) for a number without a disc.
+inline TColor DiscColour(const RedrawState& state, std::int64_t n)
+{
+    if (state.Classes != nullptr) {
+        return state.Classes->ColourOf(n);
+    }
+    return IsPrimeNumber(state, n) ? clBlue : 0;
+}
+
+// Whether n has a disc: a marked number without one is marked smaller.
+inline bool HasDisc(const RedrawState& state, std::int64_t n) { return DiscColour(state, n) != 0; }
 
 } // namespace varnik

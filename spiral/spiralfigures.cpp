@@ -8,6 +8,7 @@
 #include "archimedeanbands.h"
 #include "archimedeanspiral.h"
 #include "marking.h"
+#include "pathpainter.h"
 #include "places.h"
 #include "squaregrid.h"
 #include "squarespiral.h"
@@ -167,9 +168,15 @@ void ForEachViewPathRun(const SquareView& view, const GridRange& range, const Fi
 
 } // namespace
 
-void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int height, const FigureSinks& sinks)
+void ForEachFigure(const RedrawState& state, Layout layout, int width, int height, const FigureSinks& sinks)
 {
-    const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, archimedisch, width, height);
+    const SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, layout, width, height);
+    if (layout != LayoutId::Square && layout != LayoutId::Archimedean) {
+        NumberAngles none; // read by the Archimedean spiral alone
+        ForEachPathFigure(state, *PathOf(picture, none), width, height, sinks);
+        return;
+    }
+    const bool archimedisch = layout == LayoutId::Archimedean;
     std::int64_t last = LastVisibleNumber(picture);
     if (state.PrimeBits != nullptr) {
         last = std::min(last, state.PrimeBits->MaxNumber()); // a compact table ends where nothing more can be seen
@@ -213,10 +220,11 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
     }
     // The discs of the primes, then the marks over them.
     for (std::int64_t n = std::max<std::int64_t>(picture.FirstNumber, 2); n <= last; ++n) {
-        if (IsPrimeNumber(state, n)) {
+        const TColor colour = DiscColour(state, n);
+        if (colour != 0) {
             const TPoint p = place(n);
             if (Touches(p, radius, width, height)) {
-                sinks.circle({p, radius, clBlue});
+                sinks.circle({p, radius, colour});
             }
         }
     }
@@ -225,7 +233,7 @@ void ForEachFigure(const RedrawState& state, bool archimedisch, int width, int h
             break;
         }
         const TPoint p = place(n);
-        const std::int32_t r = IsPrimeNumber(state, n) ? radius : std::max(1, radius / 2);
+        const std::int32_t r = HasDisc(state, n) ? radius : std::max(1, radius / 2);
         if (Touches(p, r, width, height)) {
             sinks.circle({p, r, clRed});
         }

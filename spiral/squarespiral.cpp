@@ -107,6 +107,14 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
     }
 }
 
+// Sets the brush to the colour of number's disc in another set than the primes;
+// false for a number without one. Kept out of the loop of the primes.
+[[gnu::noinline]] bool BrushOfClass(TCanvas& canvas, const NumberClasses& classes, std::int64_t number)
+{
+    canvas.Brush.Color = classes.ColourOf(number);
+    return canvas.Brush.Color != 0;
+}
+
 // The red marks over the finished picture, each at its number's grid point.
 void DrawSquareMarks(RedrawState& state)
 {
@@ -118,8 +126,8 @@ void DrawSquareMarks(RedrawState& state)
         const std::int64_t x = state.CenterX + 2 * A * g.x;
         const std::int64_t y = state.CenterY - state.Top - 2 * A * g.y;
         if (x + A >= 0 && x - A < state.Buffer.Width() && y + A >= 0 && y - A < state.Buffer.Height()) {
-            DrawMark(canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand,
-                IsPrimeNumber(state, n));
+            DrawMark(
+                canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand, HasDisc(state, n));
         }
     }
 }
@@ -144,11 +152,17 @@ void DrawSquareSpiral(RedrawState& state)
     std::int64_t gx = 0; // grid offset of the last number placed, y upward
     std::int64_t gy = 0;
     std::int64_t Number = 1; // the last number placed
+    const NumberClasses* const classes = state.Classes.get(); // read once, not at every step
     const auto PlotNext = [&](std::int64_t number, std::int64_t cx, std::int64_t cy) {
-        if (IsPrimeNumber(state, number)) {
-            canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand),
-                static_cast<int>(cx + Abstand + 1), static_cast<int>(cy + Abstand + 1));
+        if (classes != nullptr) [[unlikely]] {
+            if (!BrushOfClass(canvas, *classes, number)) {
+                return;
+            }
+        } else if (!IsPrimeNumber(state, number)) {
+            return;
         }
+        canvas.Ellipse(static_cast<int>(cx - Abstand), static_cast<int>(cy - Abstand),
+            static_cast<int>(cx + Abstand + 1), static_cast<int>(cy + Abstand + 1));
     };
     const auto PlotLeg = [&](std::int64_t count, std::int64_t dx, std::int64_t dy) {
         // Step s (1 to count) lies at the pixel (CenterX + 2 (gx + s dx), CenterY - 2 (gy + s dy)).

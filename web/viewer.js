@@ -21,8 +21,12 @@
         ? "Mitte " + grid.GermanDigits(grid.SquareNumberAtPixel(values, values.CenterX, values.CenterY))
             + ", Start " + grid.GermanDigits(BigInt(values.Start))
         : "L\u00e4nge " + values.Laenge;
-    const text = "Abstand " + values.Abstand + ", " + reach + ", "
-        + (values.archimedisch ? "archimedische Spirale" : "quadratische Spirale") + ", " + size + " Pixel";
+    // The two specified spirals by their old titles; every other layout by the
+    // core's German name, which the renderer wrote beside the values.
+    const layout = values.layout === undefined || values.layout === "square" || values.layout === "archimedean"
+        ? (values.archimedisch ? "archimedische Spirale" : "quadratische Spirale")
+        : "Spirale " + values.layoutText;
+    const text = "Abstand " + values.Abstand + ", " + reach + ", " + layout + ", " + size + " Pixel";
     title.textContent = text;
     document.title = text + " \u2013 Varnik-Spirale";
 
@@ -45,8 +49,8 @@
     window.varnikViewer = viewer; // for the browser test
 
     function Show(position) {
-        if (values.archimedisch) {
-            return; // the page cannot place the Archimedean numbers exactly, so it names none
+        if (values.archimedisch || (values.layout !== undefined && values.layout !== "square")) {
+            return; // the page places only the square grid's numbers exactly, so it names no others
         }
         const point = viewer.viewport.viewerElementToImageCoordinates(position);
         const px = Math.floor(point.x);

@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "color.h"
+#include "point.h"
 
 namespace varnik {
 
 class TBitmap;
-
-// A pixel: x to the right, y downward.
-struct TPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
 
 enum TPenStyle {
     psSolid, // lines are drawn

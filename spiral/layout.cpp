@@ -1,0 +1,111 @@
+// The list of layouts and what their geometries share.
+#include "layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace varnik {
+
+namespace {
+
+constexpr std::array<LayoutInfo, 5> AllLayouts = {{
+    {LayoutId::Square, "square", "quadratisch", true, "the path's rounds: about Länge pixels out from the centre"},
+    {LayoutId::Archimedean, "archimedean", "archimedisch", false,
+        "the numbers up to (Länge/Abstand + 2)(Länge/Abstand + 3)"},
+    {LayoutId::Sacks, "sacks", "Sacks", false, "the numbers within Länge pixels of the centre"},
+    {LayoutId::Hexagonal, "hex", "sechseckig", true, "the whole rings within Länge pixels of the centre"},
+    {LayoutId::Vogel, "vogel", "Vogel", false, "the numbers within Länge pixels of the centre"},
+}};
+
+} // namespace
+
+std::span<const LayoutInfo> Layouts() { return AllLayouts; }
+
+const LayoutInfo& InfoOf(Layout layout)
+{
+    return *std::find_if(
+        AllLayouts.begin(), AllLayouts.end(), [&](const LayoutInfo& info) { return info.id == layout.Id(); });
+}
+
+std::optional<Layout> LayoutNamed(std::string_view name)
+{
+    for (const LayoutInfo& info : AllLayouts) {
+        if (info.name == name) {
+            return Layout(info.id);
+        }
+    }
+    return std::nullopt;
+}
+
+std::int64_t LastNumberOfRootLayout(std::int32_t Abstand, std::int32_t Laenge)
+{
+    const std::int64_t whole = Laenge / (2 * std::int64_t{Abstand});
+    std::int64_t last = whole * whole;
+    const double reach = static_cast<double>(Laenge) / (2.0 * Abstand);
+    while (std::sqrt(static_cast<double>(last + 1)) <= reach) {
+        ++last;
+    }
+    return std::max<std::int64_t>(last, 1);
+}
+
+void PlanePath::ForEachPlaceNear(
+    const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t, TPoint)>& visit)
+{
+    ForEachNumberNear(box, margin, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t n = first; n <= last; ++n) {
+            visit(n, PixelOf(n));
+        }
+    });
+}
+
+double FarthestFrom(const PixelBox& box, std::int64_t x, std::int64_t y)
+{
+    return std::hypot(static_cast<double>(std::max(std::abs(box.left - x), std::abs(box.right - x))),
+        static_cast<double>(std::max(std::abs(box.top - y), std::abs(box.bottom - y))));
+}
+
+void VisitRuns(std::vector<std::int64_t>& numbers, const std::function<void(std::int64_t, std::int64_t)>& visit)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i + 1;
+        while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1) {
+            ++j;
+        }
+        visit(numbers[i], numbers[j - 1]);
+        i = j;
+    }
+}
+
+std::optional<NumberAtPixel> NearestDisc(PlanePath& path, int x, int y)
+{
+    const std::int64_t R = std::max(path.DiscRadius(), 2);
+    const std::int64_t covered = R * R + R; // the pixels of a disc of radius R, as the canvas fills it
+    std::optional<NumberAtPixel> best;
+    std::int64_t bestDistance = 0;
+    path.ForEachNumberNear({x, y, x, y}, R + 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t n = first; n <= last; ++n) {
+            const TPoint place = path.PixelOf(n);
+            const std::int64_t dx = std::int64_t{place.x} - x;
+            const std::int64_t dy = std::int64_t{place.y} - y;
+            const std::int64_t distance = dx * dx + dy * dy;
+            if (distance > covered) {
+                continue;
+            }
+            if (!best || distance < bestDistance || (distance == bestDistance && n < best->Number)) {
+                const bool samePlace = best && place == best->Place;
+                const std::int64_t sharing = samePlace ? best->SharingPlace + 1 : 1;
+                best = NumberAtPixel{samePlace ? std::min(n, best->Number) : n, sharing, place};
+                bestDistance = distance;
+            } else if (place == best->Place) {
+                ++best->SharingPlace;
+                best->Number = std::min(best->Number, n);
+            }
+        }
+    });
+    return best;
+}
+
+} // namespace varnik

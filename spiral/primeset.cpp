@@ -1,0 +1,21 @@
+// The primes.
+#include "primeset.h"
+
+#include "primality.h"
+#include "primebits.h"
+
+namespace varnik {
+
+bool PrimeSet::Contains(std::uint64_t n) const { return IsPrime64(n); }
+
+NumberClasses PrimeSet::ClassesUpTo(std::int64_t end, int threads) const
+{
+    const TPrimeBits primes(end, threads);
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(end) + 1, 0);
+    for (std::int64_t n = 2; n <= end; ++n) {
+        indices[static_cast<std::size_t>(n)] = primes[n] ? BlueIndex : 0;
+    }
+    return NumberClasses(std::move(indices));
+}
+
+} // namespace varnik

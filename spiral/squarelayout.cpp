@@ -1,0 +1,82 @@
+// The square spiral's geometry.
+#include "squarelayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "intdiv.h"
+
+namespace varnik {
+
+TPoint SquarePath::GridPixel(GridPoint point) const
+{
+    const std::int64_t step = 2 * std::int64_t{Abstand_};
+    return {static_cast<std::int32_t>(CenterX_ + step * point.x), static_cast<std::int32_t>(CenterY_ - step * point.y)};
+}
+
+void SquarePath::ForEachNumberNear(
+    const PixelBox& box, std::int64_t margin, const std::function<void(std::int64_t, std::int64_t)>& visit)
+{
+    const std::int64_t step = 2 * std::int64_t{Abstand_};
+    // The rings that can hold a number of the picture.
+    std::int64_t rings = 0;
+    while (SquareRoundEnd(rings) < LastNumber_) {
+        ++rings;
+    }
+    const std::int64_t firstX = std::max(-rings, CeilDiv(box.left - margin - CenterX_, step));
+    const std::int64_t lastX = std::min(rings, FloorDiv(box.right + margin - CenterX_, step));
+    const std::int64_t firstY = std::max(-rings, CeilDiv(CenterY_ - box.bottom - margin, step));
+    const std::int64_t lastY = std::min(rings, FloorDiv(CenterY_ - box.top + margin, step));
+    std::vector<std::int64_t> numbers;
+    for (std::int64_t y = firstY; y <= lastY; ++y) {
+        for (std::int64_t x = firstX; x <= lastX; ++x) {
+            const auto n = static_cast<std::int64_t>(SquareNumberAt({x, y}));
+            if (n <= LastNumber_) {
+                numbers.push_back(n);
+            }
+        }
+    }
+    VisitRuns(numbers, visit);
+}
+
+std::int64_t SquarePath::LastNumberNear(const PixelBox& box)
+{
+    // Ring m (m grid steps out) holds the numbers up to (2m + 1)^2; a disc
+    // reaches Abstand pixels, half a grid step, beyond its number's place. The
+    // farthest row or column, not the corner, bounds the rings.
+    const double halfSide = static_cast<double>(std::max({std::abs(box.left - CenterX_), std::abs(box.right - CenterX_),
+        std::abs(box.top - CenterY_), std::abs(box.bottom - CenterY_)}));
+    const double ring = std::ceil((halfSide + Abstand_) / (2.0 * Abstand_)) + 1;
+    const double bound = (2 * ring + 1) * (2 * ring + 1);
+    return bound >= static_cast<double>(LastNumber_) ? LastNumber_ : static_cast<std::int64_t>(bound);
+}
+
+std::optional<NumberAtPixel> SquarePath::NumberAt(int x, int y)
+{
+    const std::int64_t A = Abstand_;
+    const std::int64_t dx = std::int64_t{x} - CenterX_; // right
+    const std::int64_t dy = std::int64_t{CenterY_} - y; // up
+    const std::int64_t gx = FloorDiv(dx, 2 * A);
+    const std::int64_t gy = FloorDiv(dy, 2 * A);
+    std::optional<NumberAtPixel> best;
+    std::int64_t bestDistance = 0;
+    for (const std::int64_t cx : {gx, gx + 1}) {
+        for (const std::int64_t cy : {gy, gy + 1}) {
+            const std::int64_t offX = dx - 2 * A * cx;
+            const std::int64_t offY = dy - 2 * A * cy;
+            if (std::abs(offX) > A || std::abs(offY) > A) {
+                continue;
+            }
+            const auto number = static_cast<std::int64_t>(SquareNumberAt({cx, cy}));
+            const std::int64_t distance = offX * offX + offY * offY;
+            if (number <= LastNumber_
+                && (!best || distance < bestDistance || (distance == bestDistance && number < best->Number))) {
+                best = NumberAtPixel{number, 1, GridPixel({cx, cy})};
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace varnik

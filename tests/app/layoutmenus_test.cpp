@@ -1,0 +1,221 @@
+// The picture's menus "Spirale" and "Zahlen": each choice shows the core's
+// picture for it, the check box keeps choosing its two spirals, the random
+// numbers ask for their seed, the counts of prime factors show their legend.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+
+#include "numberdialog.h"
+#include "windowtesting.h"
+
+class LayoutMenusTest : public QObject, private WindowUnderTest {
+    Q_OBJECT
+
+private slots:
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
+
+    void untouchedMenusShowTheSpecifiedPicture();
+    void layoutMenuDrawsEachLayout_data();
+    void layoutMenuDrawsEachLayout();
+    void checkBoxChoosesItsTwoSpiralsAgain();
+    void numbersMenuDrawsEachSet();
+    void hexagonalLatticeOffersItsThreeLines();
+    void readoutNamesTheNumbersPlaceInTheSet();
+
+private:
+    // Opens the picture's context menu at the centre, walks path (a submenu's
+    // title, then its entry) and triggers the entry; returns the entries of the
+    // last menu walked into, with a check mark for the checked one.
+    QStringList ChooseFromMenu(const QStringList& path) const
+    {
+        QStringList entries;
+        WhenOpen<QMenu>([&entries, path](QMenu* menu) {
+            QList<QAction*> actions = menu->actions();
+            for (const QString& step : path) {
+                entries.clear();
+                for (QAction* action : actions) {
+                    entries << (action->isChecked() ? QStringLiteral("✓") : QString()) + action->text();
+                }
+                const auto found = std::find_if(
+                    actions.begin(), actions.end(), [&step](QAction* action) { return action->text() == step; });
+                if (found == actions.end()) {
+                    break;
+                }
+                if ((*found)->menu() != nullptr) {
+                    actions = (*found)->menu()->actions();
+                } else {
+                    (*found)->trigger();
+                }
+            }
+            if (path.isEmpty() || actions != menu->actions()) {
+                entries.clear();
+                for (QAction* action : actions) {
+                    entries << (action->isChecked() ? QStringLiteral("✓") : QString()) + action->text();
+                }
+            }
+            menu->close();
+        });
+        const QPoint at(PB1->width() / 2, PB1->height() / 2);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, PB1->mapToGlobal(at));
+        QApplication::sendEvent(PB1, &request);
+        return entries;
+    }
+    QImage Core(varnik::Layout layout, const varnik::Numbers& numbers = {}) const
+    {
+        varnik::SpiralValues values;
+        const QSize size = PB1->devicePixelSize();
+        return ImageOf(varnik::Redraw(values, Edit1->text().toStdString(), Edit2->text().toStdString(), layout,
+            size.width(), size.height(), nullptr, numbers));
+    }
+    QImage Shown() const { return PB1->grab().toImage(); }
+    // The read-out's text for number on the square spiral, shown at its place.
+    QString ReadoutOf(std::int64_t number) const
+    {
+        const QSize size = PB1->devicePixelSize();
+        const varnik::SpiralPicture picture = varnik::DescribePicture(
+            Edit1->text().toInt(), Edit2->text().toInt(), varnik::LayoutId::Square, size.width(), size.height());
+        varnik::NumberAngles angles;
+        const varnik::TPoint place = *varnik::PlaceOf(picture, angles, number);
+        const qreal ratio = PB1->devicePixelRatioF();
+        readout->showFor(QPointF((place.x + 0.5) / ratio, (place.y + 0.5) / ratio));
+        return readout->text();
+    }
+};
+
+void LayoutMenusTest::untouchedMenusShowTheSpecifiedPicture()
+{
+    const QStringList layouts = ChooseFromMenu({QStringLiteral("Spirale")});
+    QCOMPARE(layouts,
+        QStringList({QStringLiteral("✓quadratisch"), QStringLiteral("archimedisch"), QStringLiteral("Sacks"),
+            QStringLiteral("sechseckig"), QStringLiteral("Vogel")}));
+    const QStringList sets = ChooseFromMenu({QStringLiteral("Zahlen")});
+    QCOMPARE(sets,
+        QStringList({QStringLiteral("✓Primzahlen"), QStringLiteral("Primzahlzwillinge"),
+            QStringLiteral("Zufall wie Primzahlen verteilt…"), QStringLiteral("nach Anzahl der Primfaktoren")}));
+    QVERIFY(SamePicture(Shown(), CorePicture(Edit1->text(), Edit2->text(), false, PB1->devicePixelSize()),
+        QStringLiteral("untouched")));
+    QVERIFY(!form->findChild<QLabel*>(QStringLiteral("ColourLegend"))->isVisible());
+}
+
+void LayoutMenusTest::layoutMenuDrawsEachLayout_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("Archimedean") << QStringLiteral("archimedisch") << int(varnik::LayoutId::Archimedean) << true;
+    QTest::newRow("Sacks") << QStringLiteral("Sacks") << int(varnik::LayoutId::Sacks) << false;
+    QTest::newRow("Hexagonal") << QStringLiteral("sechseckig") << int(varnik::LayoutId::Hexagonal) << false;
+    QTest::newRow("Vogel") << QStringLiteral("Vogel") << int(varnik::LayoutId::Vogel) << false;
+}
+
+void LayoutMenusTest::layoutMenuDrawsEachLayout()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, layout);
+    QFETCH(bool, checked);
+    const PaintCounter paints(PB1);
+    ChooseFromMenu({QStringLiteral("Spirale"), entry});
+    QVERIFY(paints.count > 0);
+    QCOMPARE(archimedisch->isChecked(), checked);
+    const varnik::Layout chosen = static_cast<varnik::LayoutId>(layout);
+    QVERIFY(SamePicture(Shown(), Core(chosen), QStringLiteral("menu-") + entry));
+    QVERIFY(ChooseFromMenu({QStringLiteral("Spirale")}).contains(QStringLiteral("✓") + entry));
+    // A new spacing redraws the same layout.
+    Edit1->setText(QStringLiteral("5"));
+    QVERIFY(SamePicture(Shown(), Core(chosen), QStringLiteral("menu-spacing-") + entry));
+}
+
+// The box keeps its meaning: a click shows the Archimedean spiral when it
+// becomes checked, the square one when it becomes unchecked, whatever the menu
+// chose before; the menu's square spiral unchecks it.
+void LayoutMenusTest::checkBoxChoosesItsTwoSpiralsAgain()
+{
+    ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("Sacks")});
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    QVERIFY(archimedisch->isChecked());
+    QVERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Archimedean), QStringLiteral("box-archimedean")));
+    ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("quadratisch")});
+    QVERIFY(!archimedisch->isChecked());
+    QVERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Square), QStringLiteral("menu-square")));
+    ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("Vogel")});
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    QVERIFY(!archimedisch->isChecked());
+    QVERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Square), QStringLiteral("box-square")));
+}
+
+void LayoutMenusTest::numbersMenuDrawsEachSet()
+{
+    auto* legend = form->findChild<QLabel*>(QStringLiteral("ColourLegend"));
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Primzahlzwillinge")});
+    QVERIFY(SamePicture(
+        Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Twins}), QStringLiteral("numbers-twins")));
+    QVERIFY(!legend->isVisible());
+
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("nach Anzahl der Primfaktoren")});
+    QVERIFY(legend->isVisible());
+    QVERIFY(legend->text().contains(QStringLiteral("5 oder mehr")));
+    legend->hide(); // a widget of its own over the picture, which is compared under it
+    QVERIFY(SamePicture(
+        Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Omega}), QStringLiteral("numbers-omega")));
+
+    // The random numbers ask for a seed; the menu then names it.
+    WhenOpen<NumberDialog>([](NumberDialog* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("NumberField"));
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("42"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Zufall wie Primzahlen verteilt…")});
+    QTRY_VERIFY(SamePicture(
+        Shown(), Core(varnik::LayoutId::Square, {varnik::NumberSetId::Random, 42}), QStringLiteral("numbers-random")));
+    QVERIFY(!legend->isVisible());
+    QVERIFY(ChooseFromMenu({QStringLiteral("Zahlen")})
+                .contains(QStringLiteral("✓Zufall wie Primzahlen verteilt (Startwert 42)…")));
+
+    // With the menu's layout the set stays.
+    ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
+    QVERIFY(SamePicture(Shown(), Core(varnik::LayoutId::Hexagonal, {varnik::NumberSetId::Random, 42}),
+        QStringLiteral("numbers-random-hex")));
+}
+
+void LayoutMenusTest::hexagonalLatticeOffersItsThreeLines()
+{
+    ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
+    const QStringList lines = ChooseFromMenu({QStringLiteral("Linie durch 1 markieren")});
+    QCOMPARE(
+        lines, QStringList({QStringLiteral("waagerecht"), QStringLiteral("steigend ↗"), QStringLiteral("fallend ↘")}));
+    ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("Sacks")});
+    const QStringList sacks = ChooseFromMenu({});
+    QVERIFY(!sacks.join(QLatin1Char('|')).contains(QStringLiteral("Linie durch")));
+}
+
+void LayoutMenusTest::readoutNamesTheNumbersPlaceInTheSet()
+{
+    QCOMPARE(ReadoutOf(3), QStringLiteral("3 – Primzahl")); // the primes: as before
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Primzahlzwillinge")});
+    QCOMPARE(ReadoutOf(3), QStringLiteral("3 – Primzahl\nPrimzahlzwilling"));
+    QCOMPARE(ReadoutOf(23), QStringLiteral("23 – Primzahl")); // 21 and 25 are not prime
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("nach Anzahl der Primfaktoren")});
+    QCOMPARE(ReadoutOf(24), QStringLiteral("24 = 2³ · 3\n4 Primfaktoren mit Vielfachheit"));
+    WhenOpen<NumberDialog>([](NumberDialog* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("NumberField"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    ChooseFromMenu({QStringLiteral("Zahlen"), QStringLiteral("Zufall wie Primzahlen verteilt…")});
+    const bool chosen = varnik::MakeNumberSet({varnik::NumberSetId::Random, 7})->Contains(10);
+    QTRY_COMPARE(ReadoutOf(10),
+        QStringLiteral("10 = 2 · 5\nvom Zufall %1 (Startwert 7)")
+            .arg(chosen ? QStringLiteral("gewählt") : QStringLiteral("nicht gewählt")));
+}
+
+QTEST_MAIN(LayoutMenusTest)
+#include "layoutmenus_test.moc"

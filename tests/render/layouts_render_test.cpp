@@ -1,0 +1,179 @@
+// varnik-render's --layout and --numbers: each output the core's picture, the
+// SVG's circles on the PNG's discs, the refusals.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QXmlStreamReader>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "redraw.h"
+#include "runrenderer.h"
+
+namespace varnik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LayoutRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("varnik-layout-test-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+struct PosterCase {
+    const char* name;
+    std::vector<std::string> arguments; // besides --size and --output
+    Layout layout;
+    Numbers numbers;
+    std::optional<Marking> marking;
+    int width;
+    int height;
+};
+
+class LayoutPosters : public LayoutRenderTest, public ::testing::WithParamInterface<PosterCase> { };
+
+// The PNG, drawn in bands on two threads, is the core's picture pixel for pixel;
+// the SVG's every circle sits on a disc of its colour in the PNG.
+TEST_P(LayoutPosters, PngIsTheCoresPictureAndSvgItsDiscs)
+{
+    const PosterCase& c = GetParam();
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const fs::path png = dir_ / "poster.png";
+    const fs::path svg = dir_ / "poster.svg";
+    for (const fs::path& out : {png, svg}) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--size", size, "--threads", "2", "--output", out.string()});
+        const RunResult run = RunRenderer(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    const std::string check = "pngcheck -q '" + png.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck found a fault";
+
+    const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.width(), c.width);
+    ASSERT_EQ(image.height(), c.height);
+    SpiralValues values;
+    const TBitmap expected
+        = Redraw(values, "2", "360", c.layout, c.width, c.height, c.marking ? &*c.marking : nullptr, c.numbers);
+    for (int y = 0; y < c.height; ++y) {
+        const auto* row = reinterpret_cast<const TColor*>(image.constScanLine(y));
+        for (int x = 0; x < c.width; ++x) {
+            ASSERT_EQ(row[x], expected.Pixel(x, y)) << "pixel (" << x << "," << y << ")";
+        }
+    }
+
+    QFile file(QString::fromStdString(svg.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int circles = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("circle")) {
+            const auto x = static_cast<int>(xml.attributes().value(QStringLiteral("cx")).toDouble() - 0.5);
+            const auto y = static_cast<int>(xml.attributes().value(QStringLiteral("cy")).toDouble() - 0.5);
+            const QString fill = xml.attributes().value(QStringLiteral("fill")).toString();
+            // The Archimedean spiral's discs overlap near the centre, where a later
+            // one covers an earlier centre.
+            const bool apart = c.layout != LayoutId::Archimedean;
+            if (apart && x >= 0 && x < c.width && y >= 0 && y < c.height && fill != QStringLiteral("#ff0000")) {
+                // A red mark may lie over a disc; otherwise the disc's centre has its colour.
+                const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+                EXPECT_TRUE(pixel == fill.mid(1).toUInt(nullptr, 16) || pixel == 0xFF0000)
+                    << fill.toStdString() << " circle at " << x << "," << y;
+                ++circles;
+            }
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    if (c.layout != LayoutId::Archimedean) {
+        EXPECT_GT(circles, 50);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutPosters,
+    ::testing::ValuesIn(std::vector<PosterCase>{
+        {"SacksEuler", {"--layout", "sacks", "--mark", "k^2+k+41"}, LayoutId::Sacks, {},
+            Marking::Polynomial({1, 1, 41}), 301, 257},
+        {"HexTwinsLine", {"--layout", "hex", "--numbers", "twins", "--mark-line", "7,falling"}, LayoutId::Hexagonal,
+            {NumberSetId::Twins}, Marking::Line(7, LineDirection::Falling), 257, 301},
+        {"VogelRandom", {"--layout", "vogel", "--numbers", "random:99"}, LayoutId::Vogel, {NumberSetId::Random, 99},
+            std::nullopt, 300, 300},
+        // Eight colours: four bits a pixel; in two bands.
+        {"SquareOmegaTall", {"--numbers", "omega"}, LayoutId::Square, {NumberSetId::Omega}, std::nullopt, 801, 2700},
+        {"ArchimedeanOmega", {"--archimedean", "--numbers", "omega"}, LayoutId::Archimedean, {NumberSetId::Omega},
+            std::nullopt, 211, 199},
+        {"ArchimedeanAsLayout", {"--layout", "archimedean"}, LayoutId::Archimedean, {}, std::nullopt, 211, 199},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pyramid of a new layout is written, its largest level the PNG's picture.
+TEST_F(LayoutRenderTest, TilesOfANewLayout)
+{
+    const fs::path tiles = dir_ / "pyramid";
+    const RunResult run = RunRenderer(
+        {"--layout", "hex", "--numbers", "omega", "--size", "300x200", "--quiet", "--tiles", tiles.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const QImage tile = QImage(QString::fromStdString((tiles / "pyramid_files" / "9" / "0_0.png").string()))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(tile.isNull());
+    SpiralValues values;
+    const TBitmap expected = Redraw(values, "2", "360", LayoutId::Hexagonal, 300, 200, nullptr, {NumberSetId::Omega});
+    for (int y = 0; y < std::min(tile.height(), 200); ++y) {
+        for (int x = 0; x < std::min(tile.width(), 256); ++x) {
+            ASSERT_EQ(tile.pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_NE(ReadFile(tiles / "pyramid.js").find("layout: \"hex\""), std::string::npos);
+}
+
+struct LayoutBadCall {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+class LayoutRefusals : public LayoutRenderTest, public ::testing::WithParamInterface<LayoutBadCall> { };
+
+TEST_P(LayoutRefusals, WithOneLine)
+{
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"--output", (dir_ / "out.png").string()});
+    const RunResult run = RunRenderer(arguments);
+    EXPECT_EQ(run.status, 2) << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LayoutRefusals,
+    ::testing::ValuesIn(std::vector<LayoutBadCall>{
+        {"UnknownLayout", {"--layout", "triangle"},
+            "layout 'triangle' is none of square, archimedean, sacks, hex, vogel"},
+        {"UnknownNumbers", {"--numbers", "squares"}, "numbers 'squares' are none of primes, twins"},
+        {"SeedNotANumber", {"--numbers", "random:abc"}, "numbers 'random:abc' are none of"},
+        {"TwoLayouts", {"--archimedean", "--layout", "sacks"}, "--archimedean is --layout archimedean"},
+        {"LineWithoutLattice", {"--layout", "vogel", "--mark-line", "7,rising"}, "the vogel layout has none"},
+        {"HexVertical", {"--layout", "hex", "--mark-line", "7,vertical"}, "no vertical lines"},
+        {"ViewOfHex", {"--layout", "hex", "--center", "1000"}, "leave out --layout hex"},
+        {"ViewOfTwins", {"--numbers", "twins", "--start", "1000"}, "draw the primes only"},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace varnik

@@ -1,0 +1,161 @@
+// The sets of numbers against plain trial division and factorisation, the
+// random control's density and its sameness in every picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "numberset.h"
+#include "omegaset.h"
+#include "places.h"
+#include "primes.h"
+#include "randomset.h"
+#include "redraw.h"
+
+namespace varnik {
+namespace {
+
+using test::IsPrimeByTrialDivision;
+
+// Omega(n) by trial division.
+int OmegaByTrialDivision(std::int64_t n)
+{
+    int count = 0;
+    for (std::int64_t d = 2; d * d <= n; ++d) {
+        while (n % d == 0) {
+            n /= d;
+            ++count;
+        }
+    }
+    return count + (n > 1 ? 1 : 0);
+}
+
+TColor ExpectedOmegaColour(std::int64_t n)
+{
+    if (n < 2) {
+        return 0;
+    }
+    const TColor colours[] = {clBlue, clOrange, clBluishGreen, clReddishPurple, clBlack};
+    return colours[std::min(OmegaByTrialDivision(n), 5) - 1];
+}
+
+TColor ExpectedTwinColour(std::int64_t n)
+{
+    const bool twin = IsPrimeByTrialDivision(n) && (IsPrimeByTrialDivision(n - 2) || IsPrimeByTrialDivision(n + 2));
+    return twin ? clBlue : 0;
+}
+
+struct SieveCase {
+    const char* name;
+    NumberSetId set;
+    TColor (*expected)(std::int64_t);
+    std::int64_t end;
+    int threads;
+};
+
+class SetsAgainstTrialDivision : public ::testing::TestWithParam<SieveCase> { };
+
+// The sieve's classes and the single number's answer both match.
+TEST_P(SetsAgainstTrialDivision, AgreeOnEveryNumber)
+{
+    const SieveCase& c = GetParam();
+    const std::unique_ptr<NumberSet> set = MakeNumberSet({c.set});
+    const NumberClasses classes = set->ClassesUpTo(c.end, c.threads);
+    ASSERT_EQ(classes.End(), c.end);
+    for (std::int64_t n = 0; n <= c.end; ++n) {
+        const TColor expected = c.expected(n);
+        ASSERT_EQ(classes.ColourOf(n), expected) << n;
+        if (n % 97 == 0 || n > c.end - 200) {
+            ASSERT_EQ(set->ColourOf(static_cast<std::uint64_t>(n)), expected) << n;
+            ASSERT_EQ(set->Contains(static_cast<std::uint64_t>(n)), expected != 0) << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SetsAgainstTrialDivision,
+    ::testing::Values(SieveCase{"TwinsSmall", NumberSetId::Twins, ExpectedTwinColour, 30000, 1},
+        SieveCase{"OmegaSmall", NumberSetId::Omega, ExpectedOmegaColour, 30000, 1},
+        // Across the sieve's pieces of 2^18 numbers, on two threads.
+        SieveCase{"OmegaAcrossPieces", NumberSetId::Omega, ExpectedOmegaColour, 600000, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NumberSets, FarNumbersByFactorisation)
+{
+    const std::unique_ptr<NumberSet> twins = MakeNumberSet({NumberSetId::Twins});
+    int found = 0;
+    for (std::int64_t n = 1000000000000; n < 1000000002000; ++n) {
+        ASSERT_EQ(twins->ColourOf(static_cast<std::uint64_t>(n)), ExpectedTwinColour(n)) << n;
+        found += ExpectedTwinColour(n) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(found, 0);
+    const OmegaSet omega;
+    EXPECT_EQ(omega.ColourOf(1ULL << 40), clBlack);
+    EXPECT_EQ(omega.ColourOf(1000000007ULL * 998244353ULL), clOrange);
+    EXPECT_EQ(omega.ColourOf(1), 0U);
+}
+
+// 1 / ln n summed over a stretch is the expected count; the count of a
+// million independent choices lies within five standard deviations of it.
+TEST(RandomSet, HasThePrimesDensity)
+{
+    for (const std::uint64_t seed : {1ULL, 2ULL, 987654321ULL}) {
+        const RandomSet set(seed);
+        long double expected = 0;
+        long double variance = 0;
+        std::int64_t count = 0;
+        for (std::uint64_t n = 1000000; n < 2000000; ++n) {
+            const long double p = 1.0L / std::log(static_cast<long double>(n));
+            expected += p;
+            variance += p * (1 - p);
+            count += set.Contains(n) ? 1 : 0;
+        }
+        EXPECT_LT(std::abs(static_cast<long double>(count) - expected), 5 * std::sqrt(variance)) << seed;
+    }
+    EXPECT_TRUE(RandomSet(5).Contains(2)); // 1 / ln 2 > 1
+    EXPECT_FALSE(RandomSet(5).Contains(1));
+}
+
+// The same seed gives the same numbers in every picture, size and band split
+// (the band split: the layouts' band tests), a different seed others.
+TEST(RandomSet, SameNumbersInEveryPictureSize)
+{
+    const Numbers numbers{NumberSetId::Random, 42};
+    const RandomSet set(42);
+    SpiralValues values;
+    for (const auto& [width, height] : {std::pair{301, 301}, std::pair{150, 97}}) {
+        const TBitmap picture = Redraw(values, "3", "360", LayoutId::Square, width, height, nullptr, numbers);
+        const SpiralPicture described = DescribePicture(3, 360, LayoutId::Square, width, height);
+        NumberAngles none;
+        int seen = 0;
+        for (std::int64_t n = 2; n <= LastVisibleNumber(described); ++n) {
+            const std::optional<TPoint> p = PlaceOf(described, none, n);
+            if (p && p->x >= 0 && p->x < width && p->y >= 0 && p->y < height) {
+                ASSERT_EQ(picture.Pixel(p->x, p->y) == clBlue, set.Contains(static_cast<std::uint64_t>(n))) << n;
+                ++seen;
+            }
+        }
+        EXPECT_GT(seen, 300);
+    }
+    int differ = 0;
+    for (std::uint64_t n = 2; n < 10000; ++n) {
+        differ += RandomSet(42).Contains(n) != RandomSet(43).Contains(n) ? 1 : 0;
+    }
+    EXPECT_GT(differ, 500);
+}
+
+TEST(NumberSets, ReadTheirNames)
+{
+    EXPECT_EQ(NumbersNamed("primes"), (Numbers{NumberSetId::Primes}));
+    EXPECT_EQ(NumbersNamed("twins"), (Numbers{NumberSetId::Twins}));
+    EXPECT_EQ(NumbersNamed("omega"), (Numbers{NumberSetId::Omega}));
+    EXPECT_EQ(NumbersNamed("random"), (Numbers{NumberSetId::Random, 1}));
+    EXPECT_EQ(NumbersNamed("random:18446744073709551615"), (Numbers{NumberSetId::Random, 18446744073709551615ULL}));
+    for (const char* bad : {"random:", "random:-1", "random:1x", "random:18446744073709551616", "Primes", ""}) {
+        EXPECT_FALSE(NumbersNamed(bad)) << bad;
+    }
+    EXPECT_EQ(NameOf({NumberSetId::Random, 7}), "random:7");
+    EXPECT_EQ(NumbersNamed(NameOf({NumberSetId::Random, 7})), (Numbers{NumberSetId::Random, 7}));
+}
+
+} // namespace
+} // namespace varnik
