@@ -8,6 +8,7 @@
 #include "bitmap.h"
 #include "deflatepiece.h"
 #include "marking.h" // clRed
+#include "palette.h"
 
 namespace varnik {
 

@@ -186,6 +186,12 @@ PyramidFolder::PyramidFolder(const std::string& dir, bool force) : dir_(dir), fo
         }
         CheckReplaceable(dir_);
     }
+    // The temporary folder's name is short, so only the final rename would meet
+    // a name the file system cannot take: refused now, before anything is drawn.
+    const long nameMax = ::pathconf(parent.c_str(), _PC_NAME_MAX);
+    if (base.size() > static_cast<std::size_t>(nameMax > 0 ? nameMax : NAME_MAX)) {
+        throw WriteFailed("cannot create a folder beside " + dir_ + ": " + Reason(ENAMETOOLONG));
+    }
     RemoveLeftFolders(parent);
     const std::string pattern = parent + "/" + TemporaryPrefix + std::to_string(::getpid()) + ".XXXXXX";
     if (pattern.size() >= sizeof pendingFolder) {
