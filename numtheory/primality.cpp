@@ -10,22 +10,25 @@ namespace varnik {
 
 namespace {
 
-bool PassesBases(const Montgomery& m, std::uint64_t n, std::initializer_list<std::uint64_t> bases)
+// Whether the odd n passes the strong probable-prime test to every base, in the
+// Montgomery arithmetic m of n: Montgomery for n < 2^64, Montgomery128 above.
+template <typename Arithmetic, typename Word>
+bool PassesBases(const Arithmetic& m, Word n, std::initializer_list<std::uint64_t> bases)
 {
-    std::uint64_t d = n - 1;
+    Word d = n - 1;
     int s = 0;
     while ((d & 1) == 0) {
         d >>= 1;
         ++s;
     }
-    const std::uint64_t one = m.One();
-    const std::uint64_t minusOne = n - one; // -1 in Montgomery form
+    const Word one = m.One();
+    const Word minusOne = n - one; // -1 in Montgomery form
     for (const std::uint64_t base : bases) {
-        const std::uint64_t a = base % n;
+        const Word a = base % n;
         if (a == 0) {
             continue; // n divides the base: the base says nothing about n
         }
-        std::uint64_t x = m.Power(m.From(a), d);
+        Word x = m.Power(m.From(a), d);
         if (x == one || x == minusOne) {
             continue;
         }
@@ -114,37 +117,6 @@ private:
     UInt128 rSquared_;
 };
 
-bool PassesBases128(UInt128 n, std::initializer_list<std::uint64_t> bases)
-{
-    const Montgomery128 m(n);
-    UInt128 d = n - 1;
-    int s = 0;
-    while ((d & 1) == 0) {
-        d >>= 1;
-        ++s;
-    }
-    const UInt128 one = m.One();
-    const UInt128 minusOne = n - one;
-    for (const std::uint64_t base : bases) {
-        UInt128 x = m.Power(m.From(base), d);
-        if (x == one || x == minusOne) {
-            continue;
-        }
-        bool witness = true;
-        for (int i = 1; i < s; ++i) {
-            x = m.Multiply(x, x);
-            if (x == minusOne) {
-                witness = false;
-                break;
-            }
-        }
-        if (witness) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsPrime128(UInt128 n)
@@ -158,11 +130,12 @@ bool IsPrime128(UInt128 n)
         }
     }
     // psi_13 of Sorenson and Webster: no strong pseudoprime to the bases 2 to 41 below it.
+    const Montgomery128 m(n);
     const UInt128 proven = static_cast<UInt128>(3'317'044'064'679ULL) * 1'000'000'000'000ULL + 887'385'961'981ULL;
-    if (!PassesBases128(n, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41})) {
+    if (!PassesBases(m, n, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41})) {
         return false;
     }
-    return n < proven || PassesBases128(n, {43, 47, 53, 59, 61, 67, 71});
+    return n < proven || PassesBases(m, n, {43, 47, 53, 59, 61, 67, 71});
 }
 
 bool IsStrongProbablePrime(std::uint64_t n, std::uint64_t base)
