@@ -35,28 +35,8 @@ private:
     {
         QStringList entries;
         WhenOpen<QMenu>([&entries, path](QMenu* menu) {
-            QList<QAction*> actions = menu->actions();
-            for (const QString& step : path) {
-                entries.clear();
-                for (QAction* action : actions) {
-                    entries << (action->isChecked() ? QStringLiteral("✓") : QString()) + action->text();
-                }
-                const auto found = std::find_if(
-                    actions.begin(), actions.end(), [&step](QAction* action) { return action->text() == step; });
-                if (found == actions.end()) {
-                    break;
-                }
-                if ((*found)->menu() != nullptr) {
-                    actions = (*found)->menu()->actions();
-                } else {
-                    (*found)->trigger();
-                }
-            }
-            if (path.isEmpty() || actions != menu->actions()) {
-                entries.clear();
-                for (QAction* action : actions) {
-                    entries << (action->isChecked() ? QStringLiteral("✓") : QString()) + action->text();
-                }
+            for (QAction* action : WalkMenu(menu, path)) {
+                entries << (action->isChecked() ? QStringLiteral("✓") : QString()) + action->text();
             }
             menu->close();
         });

@@ -325,22 +325,10 @@ QStringList PictureToolsTest::ChooseFromMenu(QPointF point, const QStringList& p
 {
     QStringList entries;
     WhenOpen<QMenu>([&entries, path](QMenu* menu) {
-        QList<QAction*> actions = menu->actions();
-        for (QAction* action : actions) {
+        for (QAction* action : menu->actions()) {
             entries << action->text();
         }
-        for (const QString& step : path) {
-            const auto found = std::find_if(
-                actions.begin(), actions.end(), [&step](QAction* action) { return action->text() == step; });
-            if (found == actions.end()) {
-                break;
-            }
-            if ((*found)->menu() != nullptr) {
-                actions = (*found)->menu()->actions();
-            } else {
-                (*found)->trigger();
-            }
-        }
+        WalkMenu(menu, path);
         menu->close();
     });
     const QPoint at = point.toPoint();

@@ -10,10 +10,12 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "numberreadout.h"
@@ -126,6 +128,27 @@ template <typename T> void WhenOpen(std::function<void(T*)> action)
         }
     });
     timer->start(20);
+}
+
+// Walks path through an open menu (a submenu's title, then an entry of it) and
+// triggers the entry the path ends on; a step the menu does not hold ends the
+// walk. Returns the actions of the last menu walked into.
+inline QList<QAction*> WalkMenu(QMenu* menu, const QStringList& path)
+{
+    QList<QAction*> actions = menu->actions();
+    for (const QString& step : path) {
+        const auto found
+            = std::find_if(actions.begin(), actions.end(), [&step](QAction* action) { return action->text() == step; });
+        if (found == actions.end()) {
+            break;
+        }
+        if ((*found)->menu() != nullptr) {
+            actions = (*found)->menu()->actions();
+        } else {
+            (*found)->trigger();
+        }
+    }
+    return actions;
 }
 
 // Puts path into the open save dialog's file name field and presses Enter. The
