@@ -19,6 +19,7 @@ namespace {
 // size of zlib's level 6 (level 1 made Archimedean posters 1.7 times as large);
 // render/README.md has the figures.
 constexpr int FastLevel = 3;
+constexpr int FastestLevel = 1;
 constexpr int SmallLevel = 6;
 
 [[noreturn]] void CannotCompress() { throw std::runtime_error("cannot compress the picture"); }
@@ -86,11 +87,17 @@ StreamEnds FindStreamEnds(std::string_view deflated)
 
 // libdeflate's whole stream, then for all but the last piece the last block's
 // final bit cleared and an empty stored block appended after the stream's end.
-// Each thread keeps its compressor and its buffer for the next piece.
-void DeflateWithLibdeflate(std::string_view data, bool last, std::string& piece)
+// Each thread keeps its compressor of each level, made when first needed, and
+// its buffer for the next piece.
+void DeflateWithLibdeflate(std::string_view data, int level, bool last, std::string& piece)
 {
-    thread_local const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(FastLevel), &libdeflate_free_compressor);
+    using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
+    thread_local Compressor fast(nullptr, &libdeflate_free_compressor);
+    thread_local Compressor fastest(nullptr, &libdeflate_free_compressor);
+    Compressor& compressor = level == FastestLevel ? fastest : fast;
+    if (!compressor) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+    }
     thread_local std::string out;
     if (!compressor) {
         throw std::bad_alloc();
@@ -137,15 +144,24 @@ DeflatedPiece DeflateToPiece(std::string_view data, Compression compression, boo
     if (compression == Compression::Small) {
         DeflateWithZlib(data, last, piece.deflated);
     } else {
-        DeflateWithLibdeflate(data, last, piece.deflated);
+        DeflateWithLibdeflate(
+            data, compression == Compression::Fastest ? FastestLevel : FastLevel, last, piece.deflated);
     }
     return piece;
 }
 
 std::string_view ZlibHeader(Compression compression)
 {
-    // 0x78: deflate, 32 KB window; then the level hint (fast or default) with the check bits.
-    return compression == Compression::Small ? std::string_view("\x78\x9c", 2) : std::string_view("\x78\x5e", 2);
+    // 0x78: deflate, 32 KB window; then the level hint (fastest, fast or default) with the check bits.
+    switch (compression) {
+    case Compression::Small:
+        return {"\x78\x9c", 2};
+    case Compression::Fastest:
+        return {"\x78\x01", 2};
+    case Compression::Fast:
+        break;
+    }
+    return {"\x78\x5e", 2};
 }
 
 } // namespace varnik

@@ -10,8 +10,10 @@ namespace varnik {
 
 // fast: libdeflate at level 3, two to five times the speed of zlib's level 6 on
 // the renderer's rows, files up to 1.45 times as large; small: zlib's level 6,
-// the files of earlier versions.
-enum class Compression { Fast, Small };
+// the files of earlier versions; fastest: libdeflate at level 1, for the levels
+// of a fast pyramid below its full-size one (about 1.6 times the speed of level
+// 3 on them, and 3 % more bytes in all).
+enum class Compression { Fast, Small, Fastest };
 
 struct DeflatedPiece {
     std::string deflated;    // raw deflate, no zlib header and no checksum

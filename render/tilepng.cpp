@@ -100,6 +100,10 @@ void PackRows(
                 word = (word & 0x03030303U) * ((1U << 30) | (1U << 20) | (1U << 10) | 1U);
                 out[i] = static_cast<std::uint8_t>(word >> 24);
             }
+        } else if constexpr (Depth == 4) {
+            for (std::size_t i = 0; i < bytes; ++i) { // runs on vectors as it stands
+                out[i] = static_cast<std::uint8_t>(r[2 * i] << 4 | r[2 * i + 1]);
+            }
         } else {
             for (std::size_t i = 0; i < bytes; ++i) {
                 unsigned byte = 0;
@@ -171,24 +175,29 @@ std::string PngFile(int width, int height, int bitDepth, const std::vector<TColo
     return file;
 }
 
+// The fewest bits a pixel (1, 2, 4 or 8) that index count colours.
+int DepthFor(std::size_t count) { return count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8; }
+
 // The tile of indices as a PNG of colours, which are the colours of indices 0,
 // 1, ... after remap (none: the indices as they are), at the fewest bits.
 std::string PackedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
     const std::vector<TColor>& colours, const std::uint8_t* remap, Compression compression)
 {
     std::string raw;
-    int depth = 8;
-    if (colours.size() <= 2) {
-        depth = 1;
+    const int depth = DepthFor(colours.size());
+    switch (depth) {
+    case 1:
         PackRows<1>(indices, width, height, stride, remap, raw);
-    } else if (colours.size() <= 4) {
-        depth = 2;
+        break;
+    case 2:
         PackRows<2>(indices, width, height, stride, remap, raw);
-    } else if (colours.size() <= 16) {
-        depth = 4;
+        break;
+    case 4:
         PackRows<4>(indices, width, height, stride, remap, raw);
-    } else {
+        break;
+    default:
         PackRows<8>(indices, width, height, stride, remap, raw);
+        break;
     }
     return PngFile(width, height, depth, colours, Compress(raw, compression));
 }
@@ -226,18 +235,24 @@ std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int hei
             }
         }
     }
-    // When they are the first n, none needs remapping.
+    // The indices are written as they are, with the palette up to the highest,
+    // when that takes no more bits a pixel than the used colours alone would;
+    // else the used colours are numbered anew.
     std::vector<TColor> colours;
     std::uint8_t remap[256] = {};
-    bool prefix = true;
+    int highest = 0;
     for (int i = 0; i < paletteSize; ++i) {
         if (used[i]) {
-            prefix = prefix && static_cast<std::size_t>(i) == colours.size();
             remap[i] = static_cast<std::uint8_t>(colours.size());
             colours.push_back(palette[i]);
+            highest = i;
         }
     }
-    return PackedTilePng(indices, width, height, stride, colours, prefix ? nullptr : remap, compression);
+    if (DepthFor(static_cast<std::size_t>(highest) + 1) == DepthFor(colours.size())) {
+        colours.assign(palette, palette + highest + 1);
+        return PackedTilePng(indices, width, height, stride, colours, nullptr, compression);
+    }
+    return PackedTilePng(indices, width, height, stride, colours, remap, compression);
 }
 
 std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride, Compression compression)

@@ -23,6 +23,7 @@
 #include "pngwriter.h"
 #include "replacefile.h"
 #include "tilepng.h"
+#include "tilerowqueue.h"
 
 namespace varnik {
 
@@ -111,9 +112,17 @@ class MeansOfTheFour {
 public:
     MeansOfTheFour()
     {
-        for (unsigned key = 0; key < 256; ++key) {
-            four_[key] = IndexOf(MeanOfFour(PosterPalette[key & 3], PosterPalette[(key >> 2) & 3],
-                PosterPalette[(key >> 4) & 3], PosterPalette[key >> 6]));
+        // The means without the marking's red first: the 15 of them are all a
+        // tile holds where nothing is marked, so such a tile's indices fit four
+        // bits as they are.
+        for (const bool red : {false, true}) {
+            for (unsigned key = 0; key < 256; ++key) {
+                const bool hasRed = (key & 3) == 3 || ((key >> 2) & 3) == 3 || ((key >> 4) & 3) == 3 || key >> 6 == 3;
+                if (hasRed == red) {
+                    four_[key] = IndexOf(MeanOfFour(PosterPalette[key & 3], PosterPalette[(key >> 2) & 3],
+                        PosterPalette[(key >> 4) & 3], PosterPalette[key >> 6]));
+                }
+            }
         }
         for (unsigned key = 0; key < 16; ++key) {
             const TColor pair[] = {PosterPalette[key & 3], PosterPalette[key >> 2]};
@@ -134,10 +143,18 @@ public:
         out.resize(static_cast<std::size_t>((width + 1) / 2));
         int x = 0;
         if (lower != nullptr) {
-            for (; 2 * x + 1 < width; ++x) {
-                out[static_cast<std::size_t>(x)]
-                    = four_[upper[2 * x] | upper[2 * x + 1] << 2 | lower[2 * x] << 4 | lower[2 * x + 1] << 6];
+            // The four indices as one key, a loop that runs on vectors, then the
+            // keys looked up in place.
+            const int pairs = width / 2;
+            std::uint8_t* const keys = out.data();
+            for (int i = 0; i < pairs; ++i) {
+                keys[i] = static_cast<std::uint8_t>(
+                    upper[2 * i] | upper[2 * i + 1] << 2 | lower[2 * i] << 4 | lower[2 * i + 1] << 6);
             }
+            for (int i = 0; i < pairs; ++i) {
+                keys[i] = four_[keys[i]];
+            }
+            x = pairs;
             if (2 * x < width) {
                 out[static_cast<std::size_t>(x)] = two_[upper[2 * x] | lower[2 * x] << 2];
             }
@@ -179,6 +196,7 @@ struct Level {
     int paletteSize = 0;
     std::vector<std::uint8_t> indices; // rows top to received - 1, width pixels each
     std::vector<TColor> colours;       // the same, for a level of colours
+    std::size_t rowsCapacity = 0; // pixels: a row of tiles and the overlap above and below it
     int top = 0;
     int received = 0;
     int nextTileRow = 0;
@@ -186,6 +204,10 @@ struct Level {
     std::vector<TColor> evenColours;
     std::vector<std::uint8_t> halvedIndices; // the row made for the level below, reused so no row is allocated
     std::vector<TColor> halvedColours;
+    // rows of tiles written and given back, for the rows to come (room for a few
+    // is reserved, so that giving one back never allocates)
+    std::vector<std::vector<std::uint8_t>> spareIndices;
+    std::vector<std::vector<TColor>> spareColours;
 
     template <typename Pixel> std::vector<Pixel>& Rows()
     {
@@ -193,6 +215,14 @@ struct Level {
             return colours;
         } else {
             return indices;
+        }
+    }
+    template <typename Pixel> std::vector<std::vector<Pixel>>& Spare()
+    {
+        if constexpr (std::is_same_v<Pixel, TColor>) {
+            return spareColours;
+        } else {
+            return spareIndices;
         }
     }
     template <typename Pixel> std::vector<Pixel>& Even()
@@ -219,7 +249,10 @@ public:
     // discs by the count of prime factors), whose level below is kept as colours.
     PyramidBuilder(const std::string& files, int width, int height, int threads, Compression compression,
         const TColor* palette, int paletteSize)
-        : threads_(threads), compression_(compression)
+        : compression_(compression),
+          // rows of tiles that wait or are being written: about two of the full
+          // picture's, a byte a pixel
+          queue_(threads, 2 * static_cast<std::size_t>(width) * (TileSize + 2 * TileOverlap))
     {
         levels_.resize(static_cast<std::size_t>(PyramidMaxLevel(width, height)) + 1);
         for (std::size_t l = levels_.size(); l-- > 0;) {
@@ -230,6 +263,9 @@ public:
             MakeFolder(level.folder);
             // at most a row of tiles and the overlap above it, so the rows never grow past it
             const std::size_t rows = static_cast<std::size_t>(width) * (TileSize + 2 * TileOverlap);
+            level.rowsCapacity = rows;
+            level.spareIndices.reserve(4);
+            level.spareColours.reserve(4);
             if (l + 1 == levels_.size()) {
                 level.palette = palette;
                 level.paletteSize = paletteSize;
@@ -248,6 +284,9 @@ public:
 
     // The next row of the full-size picture, as indices of its palette.
     void AddRow(const std::uint8_t* row) { Push(levels_.size() - 1, row); }
+
+    // Returns once every tile is written; throws the first failure.
+    void Finish() { queue_.Finish(); }
 
     bool Complete() const
     {
@@ -274,12 +313,7 @@ private:
         }
         const int tileRowEnd = std::min(level.height, (level.nextTileRow + 1) * TileSize + TileOverlap);
         if (level.received == tileRowEnd) {
-            WriteTileRow(level);
-            const int keep = (level.nextTileRow + 1) * TileSize - TileOverlap; // the next row's overlap
-            const int dropped = std::min(keep, level.received) - level.top;
-            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(width) * dropped);
-            level.top = keep;
-            ++level.nextTileRow;
+            QueueTileRow(level, rows);
         }
     }
 
@@ -301,31 +335,79 @@ private:
         }
     }
 
-    // Encodes and writes the tiles of the level's next row of tiles, the columns
-    // shared out among the threads.
-    void WriteTileRow(const Level& level)
+    // A spare buffer of rows, emptied, or a new one.
+    template <typename Pixel> std::vector<Pixel> TakeSpare(std::vector<std::vector<Pixel>>& spare)
     {
-        const int row = level.nextTileRow;
-        const int y0 = std::max(0, row * TileSize - TileOverlap);
-        const int y1 = std::min(level.height, (row + 1) * TileSize + TileOverlap);
-        const int columns = (level.width + TileSize - 1) / TileSize;
-        const auto stride = static_cast<std::size_t>(level.width);
-        SharePieces(columns, threads_, [&](std::int64_t column) {
-            const int x0 = std::max(0, static_cast<int>(column) * TileSize - TileOverlap);
-            const int x1 = std::min(level.width, (static_cast<int>(column) + 1) * TileSize + TileOverlap);
-            const std::size_t offset = static_cast<std::size_t>(y0 - level.top) * stride + static_cast<std::size_t>(x0);
-            WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
-                level.palette != nullptr
-                    ? EncodeIndexedTilePng(level.indices.data() + offset, x1 - x0, y1 - y0, stride, level.palette,
-                        level.paletteSize, compression_)
-                    : EncodeTilePng(level.colours.data() + offset, x1 - x0, y1 - y0, stride, compression_));
-        });
+        std::vector<Pixel> buffer;
+        const std::lock_guard lock(spareMutex_);
+        if (!spare.empty()) {
+            buffer = std::move(spare.back());
+            spare.pop_back();
+            buffer.clear();
+        }
+        return buffer;
     }
 
-    int threads_;
+    // Hands the level's next row of tiles, with its rows, to the queue, and starts
+    // the row after it with the overlap they share.
+    template <typename Pixel> void QueueTileRow(Level& level, std::vector<Pixel>& rows)
+    {
+        const int row = level.nextTileRow;
+        const int top = level.top;
+        const int keep = (row + 1) * TileSize - TileOverlap; // the next row's overlap begins here
+        const auto stride = static_cast<std::size_t>(level.width);
+        std::vector<Pixel> next = TakeSpare(level.Spare<Pixel>());
+        next.reserve(level.rowsCapacity);
+        if (keep < level.received) {
+            next.assign(rows.begin() + static_cast<std::ptrdiff_t>(stride) * (keep - top), rows.end());
+        }
+        const std::size_t bytes = rows.capacity() * sizeof(Pixel);
+        const int columns = (level.width + TileSize - 1) / TileSize;
+        // The rows go back to the level's spares once the last tile is written,
+        // so that their memory is not mapped and faulted in anew for every row.
+        const std::shared_ptr<const std::vector<Pixel>> pixels(
+            new std::vector<Pixel>(std::move(rows)), [this, &level](std::vector<Pixel>* used) {
+                {
+                    const std::lock_guard lock(spareMutex_);
+                    std::vector<std::vector<Pixel>>& spare = level.Spare<Pixel>();
+                    if (spare.size() < spare.capacity()) { // never allocates, so never throws
+                        spare.push_back(std::move(*used));
+                    }
+                }
+                delete used;
+            });
+        queue_.Add(columns, bytes,
+            [this, &level, row, top, stride, pixels](int column) {
+                const int y0 = std::max(0, row * TileSize - TileOverlap);
+                const int y1 = std::min(level.height, (row + 1) * TileSize + TileOverlap);
+                const int x0 = std::max(0, column * TileSize - TileOverlap);
+                const int x1 = std::min(level.width, (column + 1) * TileSize + TileOverlap);
+                const Pixel* at = pixels->data() + static_cast<std::size_t>(y0 - top) * stride + static_cast<std::size_t>(x0);
+                std::string png;
+                // The levels below the full picture, a third of its pixels but
+                // nearly as many bytes at four and eight bits a pixel, at the
+                // fastest level when fast.
+                const Compression compression = &level == &levels_.back() || compression_ != Compression::Fast
+                    ? compression_
+                    : Compression::Fastest;
+                if constexpr (std::is_same_v<Pixel, TColor>) {
+                    png = EncodeTilePng(at, x1 - x0, y1 - y0, stride, compression);
+                } else {
+                    png = EncodeIndexedTilePng(
+                        at, x1 - x0, y1 - y0, stride, level.palette, level.paletteSize, compression);
+                }
+                WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png", png);
+            });
+        rows = std::move(next);
+        level.top = keep;
+        ++level.nextTileRow;
+    }
+
     Compression compression_;
     MeansOfTheFour means_;
+    std::mutex spareMutex_; // the levels' spare rows, given back by the queue's threads
     std::vector<Level> levels_; // by level: 0 is one pixel, the last the full picture
+    TileRowQueue queue_;        // last, so that its workers stop before the levels go
 };
 
 } // namespace
@@ -404,6 +486,7 @@ void WriteTilePyramid(
             }
             progress.Update(static_cast<double>(band + 1) / bands);
         });
+    builder.Finish();
     if (!builder.Complete()) {
         throw WriteFailed("the picture pyramid is incomplete");
     }
