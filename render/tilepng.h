@@ -13,13 +13,14 @@ namespace varnik {
 
 // The width x height palette indices at indices, rows stride bytes apart, as a
 // PNG file of the colours palette[index] (paletteSize of them, at most 256,
-// every index below paletteSize): its palette
-// holds only the colours the tile uses, at the fewest bits a pixel (1, 2, 4 or
-// 8) that hold them; with PosterPalette, all four at two bits, as the poster.
-// The two highest levels of a pyramid come this way: the picture's four colours
-// and their means of four, so no tile looks its colours up one by one.
-// Compressed as the posters are (fast: libdeflate; small: zlib's level 6). Runs
-// on any thread.
+// every index below paletteSize), at the fewest bits a pixel (1, 2, 4 or 8)
+// that hold the colours the tile uses: its palette is palette up to the highest
+// index used when that needs no more bits, so the indices are written as they
+// are; else only the used colours, numbered anew. With PosterPalette, all four
+// at two bits, as the poster. The two highest levels of a pyramid come this
+// way: the picture's four colours and their means of four, so no tile looks its
+// colours up one by one. Compressed by compression (fast and fastest:
+// libdeflate; small: zlib's level 6). Runs on any thread.
 std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
     const TColor* palette, int paletteSize, Compression compression = Compression::Fast);
 
