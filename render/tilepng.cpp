@@ -66,12 +66,12 @@ void AppendChunk(std::string& file, const char* type, const std::string& data)
     PutBigEndian(file, static_cast<std::uint32_t>(crc));
 }
 
-// The image data of indices packed Depth bits a pixel, the leftmost pixel in
-// the high bits, each row after filter byte 0 (palette pictures compress best
-// unfiltered). remap, when given, maps each index to the one written.
+// The image data of the rows of indices packed Depth bits a pixel, the leftmost
+// pixel in the high bits, each row after filter byte 0 (palette pictures
+// compress best unfiltered). remap, when given, maps each index to the one written.
 template <int Depth>
 void PackRows(
-    const std::uint8_t* indices, int width, int height, std::size_t stride, const std::uint8_t* remap, std::string& raw)
+    const std::uint8_t* const* rows, int width, int height, const std::uint8_t* remap, std::string& raw)
 {
     constexpr int perByte = 8 / Depth;
     const std::size_t bytes = (static_cast<std::size_t>(width) + perByte - 1) / perByte;
@@ -81,7 +81,7 @@ void PackRows(
     row.assign(bytes * perByte, 0); // a row's indices, then zeros to the byte's end
     std::uint8_t* const r = row.data();
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = indices + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* in = rows[y];
         if (remap != nullptr) {
             for (int x = 0; x < width; ++x) {
                 r[x] = remap[in[x]];
@@ -180,23 +180,23 @@ int DepthFor(std::size_t count) { return count <= 2 ? 1 : count <= 4 ? 2 : count
 
 // The tile of indices as a PNG of colours, which are the colours of indices 0,
 // 1, ... after remap (none: the indices as they are), at the fewest bits.
-std::string PackedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
-    const std::vector<TColor>& colours, const std::uint8_t* remap, Compression compression)
+std::string PackedTilePng(const std::uint8_t* const* rows, int width, int height, const std::vector<TColor>& colours,
+    const std::uint8_t* remap, Compression compression)
 {
     std::string raw;
     const int depth = DepthFor(colours.size());
     switch (depth) {
     case 1:
-        PackRows<1>(indices, width, height, stride, remap, raw);
+        PackRows<1>(rows, width, height, remap, raw);
         break;
     case 2:
-        PackRows<2>(indices, width, height, stride, remap, raw);
+        PackRows<2>(rows, width, height, remap, raw);
         break;
     case 4:
-        PackRows<4>(indices, width, height, stride, remap, raw);
+        PackRows<4>(rows, width, height, remap, raw);
         break;
     default:
-        PackRows<8>(indices, width, height, stride, remap, raw);
+        PackRows<8>(rows, width, height, remap, raw);
         break;
     }
     return PngFile(width, height, depth, colours, Compress(raw, compression));
@@ -204,12 +204,12 @@ std::string PackedTilePng(const std::uint8_t* indices, int width, int height, st
 
 } // namespace
 
-std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
-    const TColor* palette, int paletteSize, Compression compression)
+std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int height, const TColor* palette,
+    int paletteSize, Compression compression)
 {
     if (palette == PosterPalette) { // the full picture's tiles: the poster's two bits, as fast as its rows
         std::string raw;
-        PackRows<2>(indices, width, height, stride, nullptr, raw);
+        PackRows<2>(rows, width, height, nullptr, raw);
         return PngFile(
             width, height, 2, {std::begin(PosterPalette), std::end(PosterPalette)}, Compress(raw, compression));
     }
@@ -219,7 +219,7 @@ std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int hei
     if (paletteSize <= 64) {
         std::uint64_t mask = 0;
         for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+            const std::uint8_t* row = rows[y];
             for (int x = 0; x < width; ++x) {
                 mask |= std::uint64_t{1} << (row[x] & 63);
             }
@@ -229,7 +229,7 @@ std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int hei
         }
     } else {
         for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = indices + static_cast<std::size_t>(y) * stride;
+            const std::uint8_t* row = rows[y];
             for (int x = 0; x < width; ++x) {
                 used[row[x]] = true;
             }
@@ -250,9 +250,9 @@ std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int hei
     }
     if (DepthFor(static_cast<std::size_t>(highest) + 1) == DepthFor(colours.size())) {
         colours.assign(palette, palette + highest + 1);
-        return PackedTilePng(indices, width, height, stride, colours, nullptr, compression);
+        return PackedTilePng(rows, width, height, colours, nullptr, compression);
     }
-    return PackedTilePng(indices, width, height, stride, colours, remap, compression);
+    return PackedTilePng(rows, width, height, colours, remap, compression);
 }
 
 std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size_t stride, Compression compression)
@@ -279,7 +279,12 @@ std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size
         }
     }
     // Every colour of the palette is used: no index needs remapping.
-    return PackedTilePng(indices.data(), width, height, static_cast<std::size_t>(width), palette, nullptr, compression);
+    thread_local std::vector<const std::uint8_t*> rows;
+    rows.resize(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<std::size_t>(y)] = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
+    return PackedTilePng(rows.data(), width, height, palette, nullptr, compression);
 }
 
 } // namespace varnik

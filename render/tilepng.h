@@ -11,8 +11,8 @@
 
 namespace varnik {
 
-// The width x height palette indices at indices, rows stride bytes apart, as a
-// PNG file of the colours palette[index] (paletteSize of them, at most 256,
+// The width x height palette indices, row y at rows[y], as a PNG file of the
+// colours palette[index] (paletteSize of them, at most 256,
 // every index below paletteSize), at the fewest bits a pixel (1, 2, 4 or 8)
 // that hold the colours the tile uses: its palette is palette up to the highest
 // index used when that needs no more bits, so the indices are written as they
@@ -21,8 +21,8 @@ namespace varnik {
 // way: the picture's four colours and their means of four, so no tile looks its
 // colours up one by one. Compressed by compression (fast and fastest:
 // libdeflate; small: zlib's level 6). Runs on any thread.
-std::string EncodeIndexedTilePng(const std::uint8_t* indices, int width, int height, std::size_t stride,
-    const TColor* palette, int paletteSize, Compression compression = Compression::Fast);
+std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int height, const TColor* palette,
+    int paletteSize, Compression compression = Compression::Fast);
 
 // The width x height pixels at pixels, rows stride pixels apart, as a PNG file,
 // lossless: a palette of the tile's own colours (in order of first appearance)

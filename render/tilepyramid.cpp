@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -137,16 +138,15 @@ public:
     int Size() const { return static_cast<int>(palette_.size()); }
 
     // Row y of the level from rows 2y and 2y + 1 (or none) of the picture's
-    // indices, width pixels wide.
-    void Halve(const std::uint8_t* upper, const std::uint8_t* lower, int width, std::vector<std::uint8_t>& out) const
+    // indices, width pixels wide, into the (width + 1) / 2 at out.
+    void Halve(const std::uint8_t* upper, const std::uint8_t* lower, int width, std::uint8_t* out) const
     {
-        out.resize(static_cast<std::size_t>((width + 1) / 2));
         int x = 0;
         if (lower != nullptr) {
             // The four indices as one key, a loop that runs on vectors, then the
             // keys looked up in place.
             const int pairs = width / 2;
-            std::uint8_t* const keys = out.data();
+            std::uint8_t* const keys = out;
             for (int i = 0; i < pairs; ++i) {
                 keys[i] = static_cast<std::uint8_t>(
                     upper[2 * i] | upper[2 * i + 1] << 2 | lower[2 * i] << 4 | lower[2 * i + 1] << 6);
@@ -185,6 +185,30 @@ private:
     std::uint8_t one_[4] = {};
 };
 
+// A band's pixels as indices of PosterPalette; the buffer is left uninitialised
+// when made, and reused for later bands. With it, on the thread that drew it,
+// the rows of the level below that its pairs of rows make when that level is of
+// means of the four colours (a pair across two bands is left to the thread that
+// takes the bands in order).
+struct IndexBand {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    int top = 0;  // the band's first row
+    int rows = 0;
+    std::vector<std::uint8_t> halved; // rows halvedTop to halvedTop + halvedRows - 1 of the level below
+    int halvedTop = 0;
+    int halvedRows = 0;
+
+    // Row y of the level below, or null when this band did not make it.
+    const std::uint8_t* HalvedRow(int y, std::size_t halfWidth) const
+    {
+        return y >= halvedTop && y < halvedTop + halvedRows
+            ? halved.data() + static_cast<std::size_t>(y - halvedTop) * halfWidth
+            : nullptr;
+    }
+};
+
 // One level of the pyramid, filled row by row from the top: the two highest as
 // palette indices, one byte a pixel (the picture's four colours, then their
 // means), the others as colours.
@@ -204,6 +228,10 @@ struct Level {
     std::vector<TColor> evenColours;
     std::vector<std::uint8_t> halvedIndices; // the row made for the level below, reused so no row is allocated
     std::vector<TColor> halvedColours;
+    // The full-size level's rows stay in the bands they were drawn in: a pointer
+    // to each row from top on, and the bands that hold them.
+    std::vector<const std::uint8_t*> rowPointers;
+    std::deque<std::shared_ptr<const IndexBand>> bands;
     // rows of tiles written and given back, for the rows to come (room for a few
     // is reserved, so that giving one back never allocates)
     std::vector<std::vector<std::uint8_t>> spareIndices;
@@ -235,14 +263,6 @@ struct Level {
     }
 };
 
-// A band's pixels as indices of PosterPalette; the buffer is left uninitialised
-// when made, and reused for later bands.
-struct IndexBand {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-};
-
 class PyramidBuilder {
 public:
     // palette: the full picture's colours, PosterPalette or a longer one (the
@@ -266,10 +286,9 @@ public:
             level.rowsCapacity = rows;
             level.spareIndices.reserve(4);
             level.spareColours.reserve(4);
-            if (l + 1 == levels_.size()) {
+            if (l + 1 == levels_.size()) { // its rows stay in the bands (AddBand)
                 level.palette = palette;
                 level.paletteSize = paletteSize;
-                level.indices.reserve(rows);
             } else if (l + 2 == levels_.size() && palette == PosterPalette) {
                 level.palette = means_.Palette();
                 level.paletteSize = means_.Size();
@@ -282,8 +301,61 @@ public:
         }
     }
 
-    // The next row of the full-size picture, as indices of its palette.
-    void AddRow(const std::uint8_t* row) { Push(levels_.size() - 1, row); }
+    // On the thread that drew it: the rows of the level below that the band's
+    // pairs of rows make, when that level is of means of the four colours.
+    void HalveBand(IndexBand& band) const
+    {
+        band.halvedRows = 0;
+        const Level& full = levels_.back();
+        if (levels_.size() < 2 || full.palette != PosterPalette) {
+            return;
+        }
+        const auto width = static_cast<std::size_t>(full.width);
+        const auto halfWidth = (width + 1) / 2;
+        const int end = band.top + band.rows;
+        int y = band.top + band.top % 2; // the first row of a pair
+        band.halvedTop = y / 2;
+        // pairs inside the band, and the picture's last row on its own when odd
+        const int rows = std::max(0, (std::min(end, full.height) - y + (end == full.height ? 1 : 0)) / 2);
+        band.halved.resize(static_cast<std::size_t>(rows) * halfWidth);
+        for (int i = 0; i < rows; ++i, y += 2) {
+            const std::uint8_t* upper = band.bytes.get() + static_cast<std::size_t>(y - band.top) * width;
+            means_.Halve(upper, y + 1 < end ? upper + width : nullptr, full.width,
+                band.halved.data() + static_cast<std::size_t>(i) * halfWidth);
+        }
+        band.halvedRows = rows;
+    }
+
+    // The next band of the full-size picture, as indices of its palette, in
+    // order; its rows stay where they are until their tiles are written.
+    void AddBand(const std::shared_ptr<const IndexBand>& band)
+    {
+        const std::size_t index = levels_.size() - 1;
+        Level& level = levels_[index];
+        const auto width = static_cast<std::size_t>(level.width);
+        const auto halfWidth = (width + 1) / 2;
+        level.bands.push_back(band);
+        for (int i = 0; i < band->rows; ++i) {
+            const int y = level.received;
+            const std::uint8_t* row = band->bytes.get() + static_cast<std::size_t>(i) * width;
+            level.rowPointers.push_back(row);
+            ++level.received;
+            if (index > 0 && (y % 2 == 1 || y == level.height - 1)) {
+                // the row of the level below that this row ends
+                const std::uint8_t* halved = band->HalvedRow(y / 2, halfWidth);
+                if (halved != nullptr) {
+                    Push(index - 1, halved);
+                } else if (y % 2 == 1) {
+                    HalveInto(level, level.rowPointers[static_cast<std::size_t>(y - 1 - level.top)], row, index);
+                } else {
+                    HalveInto(level, row, static_cast<const std::uint8_t*>(nullptr), index);
+                }
+            }
+            if (level.received == std::min(level.height, (level.nextTileRow + 1) * TileSize + TileOverlap)) {
+                QueueFullTileRow(level);
+            }
+        }
+    }
 
     // Returns once every tile is written; throws the first failure.
     void Finish() { queue_.Finish(); }
@@ -325,7 +397,8 @@ private:
                 upper, lower, level.width, [](TColor c) { return c; }, level.halvedColours);
             Push(index - 1, level.halvedColours.data());
         } else if (level.palette == PosterPalette) {
-            means_.Halve(upper, lower, level.width, level.halvedIndices);
+            level.halvedIndices.resize(static_cast<std::size_t>((level.width + 1) / 2));
+            means_.Halve(upper, lower, level.width, level.halvedIndices.data());
             Push(index - 1, level.halvedIndices.data());
         } else {
             const TColor* palette = level.palette;
@@ -387,18 +460,54 @@ private:
                 // The levels below the full picture, a third of its pixels but
                 // nearly as many bytes at four and eight bits a pixel, at the
                 // fastest level when fast.
-                const Compression compression = &level == &levels_.back() || compression_ != Compression::Fast
-                    ? compression_
-                    : Compression::Fastest;
+                const Compression compression = compression_ == Compression::Fast ? Compression::Fastest : compression_;
                 if constexpr (std::is_same_v<Pixel, TColor>) {
                     png = EncodeTilePng(at, x1 - x0, y1 - y0, stride, compression);
                 } else {
+                    thread_local std::vector<const std::uint8_t*> tileRows;
+                    tileRows.resize(static_cast<std::size_t>(y1 - y0));
+                    for (int y = 0; y < y1 - y0; ++y) {
+                        tileRows[static_cast<std::size_t>(y)] = at + static_cast<std::size_t>(y) * stride;
+                    }
                     png = EncodeIndexedTilePng(
-                        at, x1 - x0, y1 - y0, stride, level.palette, level.paletteSize, compression);
+                        tileRows.data(), x1 - x0, y1 - y0, level.palette, level.paletteSize, compression);
                 }
                 WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png", png);
             });
         rows = std::move(next);
+        level.top = keep;
+        ++level.nextTileRow;
+    }
+
+    // Hands the full level's next row of tiles to the queue: its rows' pointers and
+    // the bands that hold them, which go back once the tiles are written.
+    void QueueFullTileRow(Level& level)
+    {
+        const int row = level.nextTileRow;
+        const int keep = (row + 1) * TileSize - TileOverlap; // the next row's overlap begins here
+        const int columns = (level.width + TileSize - 1) / TileSize;
+        // the rows from top on are exactly this row of tiles and its overlap
+        const std::size_t bytes = level.rowPointers.size() * static_cast<std::size_t>(level.width);
+        queue_.Add(columns, bytes,
+            [this, &level, row, rows = level.rowPointers,
+                bands = std::vector<std::shared_ptr<const IndexBand>>(level.bands.begin(), level.bands.end())](
+                int column) {
+                const int x0 = std::max(0, column * TileSize - TileOverlap);
+                const int x1 = std::min(level.width, (column + 1) * TileSize + TileOverlap);
+                thread_local std::vector<const std::uint8_t*> tileRows;
+                tileRows.resize(rows.size());
+                for (std::size_t y = 0; y < rows.size(); ++y) {
+                    tileRows[y] = rows[y] + x0;
+                }
+                WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
+                    EncodeIndexedTilePng(tileRows.data(), x1 - x0, static_cast<int>(rows.size()), level.palette,
+                        level.paletteSize, compression_));
+            });
+        const auto dropped = static_cast<std::size_t>(std::clamp(keep - level.top, 0, level.received - level.top));
+        level.rowPointers.erase(level.rowPointers.begin(), level.rowPointers.begin() + static_cast<std::ptrdiff_t>(dropped));
+        while (!level.bands.empty() && level.bands.front()->top + level.bands.front()->rows <= keep) {
+            level.bands.pop_front();
+        }
         level.top = keep;
         ++level.nextTileRow;
     }
@@ -427,6 +536,12 @@ void WriteTilePyramid(
 {
     const std::string files = folder + "/" + PyramidName + "_files";
     MakeFolder(files);
+    // The bands' index buffers, handed back once their tiles are written, so that
+    // their memory is not mapped and faulted in anew for every band; made before
+    // the builder, whose writing threads hand them back.
+    std::mutex freeMutex;
+    std::vector<IndexBand> free;
+    free.reserve(64);
     // Pictures of primes, twins or the random control hold the poster's four
     // colours; the discs by the count of prime factors add four more.
     const bool fourColours = picture.PaletteBits() == 2;
@@ -440,11 +555,6 @@ void WriteTilePyramid(
     const int drawing = picture.ThreadsWithinBudget(threads, BandedPicture::BandsWait::AsIndices);
     BandStates states(picture, drawing);
     const int bands = picture.Bands();
-    const auto width = static_cast<std::size_t>(picture.Width());
-    // The bands' index buffers, handed back once written, so that their memory
-    // is not mapped and faulted in anew for every band.
-    std::mutex freeMutex;
-    std::vector<IndexBand> free;
     RunBands<IndexBand>(
         bands, drawing,
         [&](int band) {
@@ -456,7 +566,8 @@ void WriteTilePyramid(
                     free.pop_back();
                 }
             }
-            return states.Draw(band, [&indices, fourColours](const TBitmap& pixels) {
+            indices.top = band * picture.BandHeight();
+            return states.Draw(band, [&indices, &builder, fourColours](const TBitmap& pixels) {
                 if (indices.capacity < pixels.Pixels().size()) {
                     indices.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(pixels.Pixels().size());
                     indices.capacity = pixels.Pixels().size();
@@ -473,17 +584,23 @@ void WriteTilePyramid(
                         out[i] = static_cast<std::uint8_t>(std::max(0, PaletteIndex(colours[i])));
                     }
                 }
+                indices.rows = pixels.Height();
+                builder.HalveBand(indices);
                 return std::move(indices);
             });
         },
         [&](int band, IndexBand& indices) {
-            for (std::size_t at = 0; at < indices.size; at += width) {
-                builder.AddRow(indices.bytes.get() + at);
-            }
-            {
-                const std::lock_guard lock(freeMutex);
-                free.push_back(std::move(indices));
-            }
+            const std::shared_ptr<const IndexBand> held(
+                new IndexBand(std::move(indices)), [&freeMutex, &free](const IndexBand* used) {
+                    {
+                        const std::lock_guard lock(freeMutex);
+                        if (free.size() < free.capacity()) { // never allocates, so never throws
+                            free.push_back(std::move(*const_cast<IndexBand*>(used)));
+                        }
+                    }
+                    delete used;
+                });
+            builder.AddBand(held);
             progress.Update(static_cast<double>(band + 1) / bands);
         });
     builder.Finish();

@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, TilesTest,
         // marks in red, and a picture smaller than a band is high.
         {"OddSizedArchimedeanMarked", {"--archimedean", "--spacing", "3", "--length", "1500", "--mark", "k^2+k+41"},
             3001, 1999, 13},
+        // Bands of 699 rows (the renderer's band height at this width), so that
+        // pairs of rows halved for the level below cross from band to band.
+        {"BandsOfAnOddHeight", {"--spacing", "2", "--length", "1600", "--mark", "k^2+k+41"}, 3000, 1500, 13},
         {"OnePixel", {}, 1, 1, 1},
         {"OneRowWide", {}, 700, 1, 11},
     }),
