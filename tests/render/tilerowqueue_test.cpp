@@ -110,8 +110,10 @@ TEST(TileRowQueueFailure, ThrowsTheFailureOfATile)
     for (const int threadsThatStart : {0, 3}) {
         std::atomic<int> started{0};
         std::atomic<int> written{0};
-        const auto add = [&](TileRowQueue& queue, int rows) {
-            for (int row = 0; row < rows; ++row) {
+        int added = 0;
+        TileRowQueue queue(3, 1000, StartingOnly(threadsThatStart, started));
+        try {
+            for (int row = 0; row < 50; ++row, ++added) {
                 queue.Add(5, 10, [&, row](int tile) {
                     if (row == 2 && tile == 3) {
                         throw std::runtime_error("tile 3 of row 2");
@@ -119,16 +121,17 @@ TEST(TileRowQueueFailure, ThrowsTheFailureOfATile)
                     ++written;
                 });
             }
-        };
-        TileRowQueue queue(3, 1000, StartingOnly(threadsThatStart, started));
-        try {
-            add(queue, 50);
             queue.Finish();
             ADD_FAILURE() << "no failure with " << threadsThatStart << " workers";
         } catch (const std::runtime_error& failure) {
             EXPECT_STREQ(failure.what(), "tile 3 of row 2");
         }
-        EXPECT_LT(written, 50 * 5 - 1);
+        if (threadsThatStart == 0) {
+            // Written in order as added: the failing row's Add throws, and no
+            // tile after the failing one is written.
+            EXPECT_EQ(added, 2);
+            EXPECT_EQ(written, 2 * 5 + 3);
+        }
 
         // Left by an exception, the queue joins its workers before the counter
         // they write goes (the sanitizer build sees any tile written later).
