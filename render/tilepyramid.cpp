@@ -550,8 +550,9 @@ void WriteTilePyramid(
         fourColours ? static_cast<int>(std::size(PosterPalette)) : static_cast<int>(PictureColours.size()));
 
     // A band waits as the indices of its pixels in the poster's palette, one
-    // byte each, made on the thread that drew it; the state keeps its pixels'
-    // memory for its next band. The tiles are encoded on every thread.
+    // byte each, made on the thread that drew it with the halved rows of its
+    // pairs; the state keeps its pixels' memory for its next band. The tiles are
+    // written by the builder's queue on threads of their own.
     const int drawing = picture.ThreadsWithinBudget(threads, BandedPicture::BandsWait::AsIndices);
     BandStates states(picture, drawing);
     const int bands = picture.Bands();

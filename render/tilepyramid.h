@@ -28,9 +28,11 @@ int PyramidMaxLevel(int width, int height);
 // each level below is the one above halved, rounded up: a pixel is the mean of
 // the (up to) four above it, each colour channel rounded to the nearest, where
 // an odd last row or column counts only the pixels that exist. Memory holds a
-// row of tiles per level, besides the bands being drawn. Throws WriteFailed when
+// row of tiles per level being filled and about two rows of full-size tiles
+// waiting to be written, besides the bands being drawn. Throws WriteFailed when
 // a file cannot be written.
-// Tiles are compressed as the posters are, fast or small.
+// The full-size tiles are compressed as the posters are, fast or small; the
+// levels below, when fast, at the fastest level.
 void WriteTilePyramid(
     const BandedPicture& picture, const std::string& folder, int threads, Compression compression, Progress& progress);
 
