@@ -33,6 +33,22 @@ inline WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b)
 #endif
 }
 
+// base^exponent by squaring, in the Montgomery form of arithmetic (One and
+// Multiply; base and result in that form), for 64- and 128-bit moduli alike.
+template <typename Arithmetic, typename Word>
+Word MontgomeryPower(const Arithmetic& arithmetic, Word base, Word exponent)
+{
+    Word result = arithmetic.One();
+    while (exponent != 0) {
+        if ((exponent & 1) != 0) {
+            result = arithmetic.Multiply(result, base);
+        }
+        base = arithmetic.Multiply(base, base);
+        exponent >>= 1;
+    }
+    return result;
+}
+
 // Residues modulo an odd n > 1 kept as x * 2^64 mod n. Every operation is O(1):
 // a multiplication costs two 64 x 64 -> 128-bit products and no division.
 class Montgomery {
@@ -74,15 +90,7 @@ public:
     }
     std::uint64_t Power(std::uint64_t base, std::uint64_t exponent) const
     {
-        std::uint64_t result = one_;
-        while (exponent != 0) {
-            if ((exponent & 1) != 0) {
-                result = Multiply(result, base);
-            }
-            base = Multiply(base, base);
-            exponent >>= 1;
-        }
-        return result;
+        return MontgomeryPower(*this, base, exponent);
     }
 
 private:

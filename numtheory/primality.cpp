@@ -81,18 +81,7 @@ public:
         const UInt128 t = high + mHigh + (low != 0 ? 1 : 0); // below 2n < 2^128
         return t >= n_ ? t - n_ : t;
     }
-    UInt128 Power(UInt128 base, UInt128 exponent) const
-    {
-        UInt128 result = one_;
-        while (exponent != 0) {
-            if ((exponent & 1) != 0) {
-                result = Multiply(result, base);
-            }
-            base = Multiply(base, base);
-            exponent >>= 1;
-        }
-        return result;
-    }
+    UInt128 Power(UInt128 base, UInt128 exponent) const { return MontgomeryPower(*this, base, exponent); }
 
 private:
     // The 256-bit product a * b as high and low words.

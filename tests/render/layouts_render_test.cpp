@@ -156,8 +156,7 @@ TEST_P(LayoutRefusals, WithOneLine)
     arguments.insert(arguments.end(), {"--output", (dir_ / "out.png").string()});
     const RunResult run = RunRenderer(arguments);
     EXPECT_EQ(run.status, 2) << run.errors;
-    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    ExpectOneLineHolding(run, GetParam().message);
     EXPECT_FALSE(fs::exists(dir_ / "out.png"));
 }
 

@@ -113,8 +113,7 @@ TEST_P(RenderOutput, WritesWhereItShouldAndHarmsNothing)
     if (c.message.empty()) {
         EXPECT_EQ(run.errors, "");
     } else {
-        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        ExpectOneLineHolding(run, c.message);
         EXPECT_EQ(run.errors.find("libpng"), std::string::npos) << run.errors;
     }
     EXPECT_EQ(IsPng(out), c.readStdout) << out.size() << " bytes on standard output";

@@ -561,8 +561,7 @@ TEST_P(RenderRefuses, WithOneLineAndTheFileUntouched)
     }
     const RunResult run = RunRenderer(arguments);
     EXPECT_EQ(run.status, GetParam().status) << run.errors;
-    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    ExpectOneLineHolding(run, GetParam().message);
     EXPECT_EQ(ReadFile(out), "an earlier picture");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) // kept.png and sub/
         << "the failed run left a file behind";
@@ -733,8 +732,7 @@ TEST_P(RenderAtLimits, EndsCleanlyWithOneLine)
     if (c.message.empty()) {
         EXPECT_EQ(run.errors, "");
     } else {
-        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        ExpectOneLineHolding(run, c.message);
     }
     c.check(dir_, printed);
 }

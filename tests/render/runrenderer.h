@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace varnik {
 
 // The whole of a file, empty when it cannot be read.
@@ -52,6 +54,13 @@ struct RunResult {
     int status = -1;
     std::string errors; // what the program wrote on stderr
 };
+
+// The run's standard error is one line, and it holds message.
+inline void ExpectOneLineHolding(const RunResult& run, const std::string& message)
+{
+    EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
 
 // Standard output goes to stdoutPath (a file, a FIFO, /dev/null). A launcher,
 // when given, is a command that runs the renderer (prlimit, setpriv, sh -c):

@@ -304,10 +304,7 @@ TEST_P(TilesForce, NeverDeletesWhatAPyramidDidNotWrite)
     const auto before = Tree(dir_);
     const RunResult run = RunRenderer({"--size", "300x300", "--tiles", target.string(), "--force"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find(std::string("p holds ") + c.named + ", which is no part of a picture pyramid"),
-        std::string::npos)
-        << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    ExpectOneLineHolding(run, std::string("p holds ") + c.named + ", which is no part of a picture pyramid");
     EXPECT_EQ(Tree(dir_), before) << "a file was changed, added or removed";
 }
 
