@@ -1,11 +1,14 @@
-// One piece of a zlib stream, compressed by libdeflate (fast) or zlib (small).
+// One piece of a zlib stream, compressed by libdeflate (fast, faster), ISA-L
+// (fastest) or zlib (small).
 #include "deflatepiece.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,7 +22,7 @@ namespace {
 // size of zlib's level 6 (level 1 made Archimedean posters 1.7 times as large);
 // render/README.md has the figures.
 constexpr int FastLevel = 3;
-constexpr int FastestLevel = 1;
+constexpr int FasterLevel = 2;
 constexpr int SmallLevel = 6;
 
 [[noreturn]] void CannotCompress() { throw std::runtime_error("cannot compress the picture"); }
@@ -93,8 +96,8 @@ void DeflateWithLibdeflate(std::string_view data, int level, bool last, std::str
 {
     using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
     thread_local Compressor fast(nullptr, &libdeflate_free_compressor);
-    thread_local Compressor fastest(nullptr, &libdeflate_free_compressor);
-    Compressor& compressor = level == FastestLevel ? fastest : fast;
+    thread_local Compressor faster(nullptr, &libdeflate_free_compressor);
+    Compressor& compressor = level == FasterLevel ? faster : fast;
     if (!compressor) {
         compressor.reset(libdeflate_alloc_compressor(level));
     }
@@ -134,6 +137,47 @@ void DeflateWithLibdeflate(std::string_view data, int level, bool last, std::str
     piece.assign(out.data(), size); // no more than the piece, for the time it waits to be written
 }
 
+// ISA-L's level 1 in one call: a piece that is not the last ends with a full
+// flush, on a byte boundary. Each thread keeps its stream (80 KB), level buffer
+// (hash table and symbols) and output buffer for the next piece.
+void DeflateWithIsal(std::string_view data, bool last, std::string& piece)
+{
+    struct State {
+        isal_zstream stream;
+        std::uint8_t level[ISAL_DEF_LVL1_DEFAULT];
+    };
+    thread_local std::unique_ptr<State> state;
+    if (!state) {
+        state = std::make_unique_for_overwrite<State>();
+    }
+    // at most the data in stored blocks, each with a five-byte header, and the
+    // flush's empty block
+    const std::size_t bound = data.size() + 5 * (data.size() / 65535 + 2) + ISAL_DEF_MAX_HDR_SIZE;
+    if (bound > UINT32_MAX) {
+        CannotCompress();
+    }
+    thread_local std::string out;
+    if (out.size() < bound) {
+        out.resize(bound);
+    }
+    isal_zstream& stream = state->stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = 1;
+    stream.level_buf = state->level;
+    stream.level_buf_size = sizeof state->level;
+    stream.gzip_flag = IGZIP_DEFLATE;
+    stream.end_of_stream = last ? 1 : 0;
+    stream.flush = last ? NO_FLUSH : FULL_FLUSH;
+    stream.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<std::uint32_t>(data.size());
+    stream.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+    stream.avail_out = static_cast<std::uint32_t>(out.size());
+    if (isal_deflate_stateless(&stream) != COMP_OK) {
+        CannotCompress();
+    }
+    piece.assign(out.data(), stream.total_out);
+}
+
 } // namespace
 
 DeflatedPiece DeflateToPiece(std::string_view data, Compression compression, bool last)
@@ -141,24 +185,34 @@ DeflatedPiece DeflateToPiece(std::string_view data, Compression compression, boo
     DeflatedPiece piece;
     piece.rawLength = data.size();
     piece.adler = libdeflate_adler32(1, data.data(), data.size()); // the same sum as zlib's, on vectors
-    if (compression == Compression::Small) {
+    switch (compression) {
+    case Compression::Small:
         DeflateWithZlib(data, last, piece.deflated);
-    } else {
-        DeflateWithLibdeflate(
-            data, compression == Compression::Fastest ? FastestLevel : FastLevel, last, piece.deflated);
+        break;
+    case Compression::Fastest:
+        DeflateWithIsal(data, last, piece.deflated);
+        break;
+    case Compression::Faster:
+        DeflateWithLibdeflate(data, FasterLevel, last, piece.deflated);
+        break;
+    case Compression::Fast:
+        DeflateWithLibdeflate(data, FastLevel, last, piece.deflated);
+        break;
     }
     return piece;
 }
 
 std::string_view ZlibHeader(Compression compression)
 {
-    // 0x78: deflate, 32 KB window; then the level hint (fastest, fast or default) with the check bits.
+    // 0x78: deflate, 32 KB window; then the level hint (fastest for level 1, fast for
+    // 2 to 5, default) with the check bits.
     switch (compression) {
     case Compression::Small:
         return {"\x78\x9c", 2};
     case Compression::Fastest:
         return {"\x78\x01", 2};
     case Compression::Fast:
+    case Compression::Faster:
         break;
     }
     return {"\x78\x5e", 2};

@@ -10,10 +10,12 @@ namespace varnik {
 
 // fast: libdeflate at level 3, two to five times the speed of zlib's level 6 on
 // the renderer's rows, files up to 1.45 times as large; small: zlib's level 6,
-// the files of earlier versions; fastest: libdeflate at level 1, for the levels
-// of a fast pyramid below its full-size one (about 1.6 times the speed of level
-// 3 on them, and 3 % more bytes in all).
-enum class Compression { Fast, Small, Fastest };
+// the files of earlier versions. For a fast pyramid's tiles, whose many small
+// streams cost more than a poster's few: faster, libdeflate at level 2, for the
+// full-size level (14 % less time than level 3 on its tiles, 4.6 % more bytes);
+// fastest, libdeflate at level 1, for the levels below it (about 1.6 times the
+// speed of level 3 on them, and 3 % more bytes in all).
+enum class Compression { Fast, Small, Faster, Fastest };
 
 struct DeflatedPiece {
     std::string deflated;    // raw deflate, no zlib header and no checksum

@@ -26,7 +26,7 @@ public:
     // The colour's index, added when new; -1 when the 257th colour comes.
     int Find(TColor colour, std::vector<TColor>& palette)
     {
-        std::uint32_t slot = (colour * 0x9E3779B1U) >> (32 - Bits);
+        std::uint32_t slot = Home(colour);
         while (keys_[slot] != 0) {
             if (keys_[slot] == colour) {
                 return values_[slot];
@@ -42,7 +42,17 @@ public:
         return values_[slot];
     }
 
+    // The colour's index when it sits in its home slot, as nearly all do; else -1,
+    // and Find knows.
+    int Known(TColor colour) const
+    {
+        const std::uint32_t slot = Home(colour);
+        return keys_[slot] == colour ? values_[slot] : -1;
+    }
+
 private:
+    static std::uint32_t Home(TColor colour) { return (colour * 0x9E3779B1U) >> (32 - Bits); }
+
     static constexpr int Bits = 10;
     static constexpr std::uint32_t Size = 1U << Bits;
     TColor keys_[Size] = {};
@@ -262,20 +272,20 @@ std::string EncodeTilePng(const TColor* pixels, int width, int height, std::size
     indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::vector<TColor> palette;
     ColourIndex index;
-    TColor last = 0;
-    int lastIndex = 0;
     for (int y = 0; y < height; ++y) {
         const TColor* row = pixels + static_cast<std::size_t>(y) * stride;
         std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
-            if (row[x] != last) {
-                lastIndex = index.Find(row[x], palette);
-                if (lastIndex < 0) {
+            // the home slot first, a branch that rarely fails, where comparing
+            // with the pixel before fails at every other pixel of a fine pattern
+            int i = index.Known(row[x]);
+            if (i < 0) {
+                i = index.Find(row[x], palette);
+                if (i < 0) {
                     return PngFile(width, height, 8, {}, Compress(RgbRows(pixels, width, height, stride), compression));
                 }
-                last = row[x];
             }
-            out[x] = static_cast<std::uint8_t>(lastIndex);
+            out[x] = static_cast<std::uint8_t>(i);
         }
     }
     // Every colour of the palette is used: no index needs remapping.

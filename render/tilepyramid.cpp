@@ -224,8 +224,6 @@ struct Level {
     int top = 0;
     int received = 0;
     int nextTileRow = 0;
-    std::vector<std::uint8_t> evenIndices; // the last even row, waiting for the odd row below it
-    std::vector<TColor> evenColours;
     std::vector<std::uint8_t> halvedIndices; // the row made for the level below, reused so no row is allocated
     std::vector<TColor> halvedColours;
     // The full-size level's rows stay in the bands they were drawn in: a pointer
@@ -251,14 +249,6 @@ struct Level {
             return spareColours;
         } else {
             return spareIndices;
-        }
-    }
-    template <typename Pixel> std::vector<Pixel>& Even()
-    {
-        if constexpr (std::is_same_v<Pixel, TColor>) {
-            return evenColours;
-        } else {
-            return evenIndices;
         }
     }
 };
@@ -372,15 +362,17 @@ private:
         const int y = level.received;
         const auto width = static_cast<std::size_t>(level.width);
         std::vector<Pixel>& rows = level.Rows<Pixel>();
-        rows.insert(rows.end(), row, row + width);
+        rows.insert(rows.end(), row, row + width); // within the capacity reserved, so rows never move
         ++level.received;
         if (index > 0) {
+            // the rows halved as they lie in rows: the even row above an odd one is
+            // always there, as a row of tiles keeps the overlap from an odd row on
+            static_assert((TileSize - TileOverlap) % 2 == 1, "the overlap kept begins on an odd row");
+            const Pixel* stored = rows.data() + static_cast<std::size_t>(y - level.top) * width;
             if (y % 2 == 1) {
-                HalveInto(level, level.Even<Pixel>().data(), row, index);
+                HalveInto(level, stored - width, stored, index);
             } else if (y == level.height - 1) {
-                HalveInto(level, row, static_cast<const Pixel*>(nullptr), index);
-            } else {
-                level.Even<Pixel>().assign(row, row + width);
+                HalveInto(level, stored, static_cast<const Pixel*>(nullptr), index);
             }
         }
         const int tileRowEnd = std::min(level.height, (level.nextTileRow + 1) * TileSize + TileOverlap);
@@ -499,9 +491,12 @@ private:
                 for (std::size_t y = 0; y < rows.size(); ++y) {
                     tileRows[y] = rows[y] + x0;
                 }
+                // at libdeflate's level 2 when fast: a fifth of the pyramid's time
+                // goes to these tiles' many small streams
+                const Compression compression = compression_ == Compression::Fast ? Compression::Faster : compression_;
                 WriteNewFile(level.folder + "/" + std::to_string(column) + "_" + std::to_string(row) + ".png",
                     EncodeIndexedTilePng(tileRows.data(), x1 - x0, static_cast<int>(rows.size()), level.palette,
-                        level.paletteSize, compression_));
+                        level.paletteSize, compression));
             });
         const auto dropped = static_cast<std::size_t>(std::clamp(keep - level.top, 0, level.received - level.top));
         level.rowPointers.erase(level.rowPointers.begin(), level.rowPointers.begin() + static_cast<std::ptrdiff_t>(dropped));

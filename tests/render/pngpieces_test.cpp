@@ -69,6 +69,21 @@ TBitmap Band(const TBitmap& picture, int top, int height)
     return band;
 }
 
+const char* NameOf(Compression compression)
+{
+    switch (compression) {
+    case Compression::Small:
+        return "Small";
+    case Compression::Faster:
+        return "Faster";
+    case Compression::Fastest:
+        return "Fastest";
+    case Compression::Fast:
+        break;
+    }
+    return "Fast";
+}
+
 class PngPiecesTest : public ::testing::TestWithParam<std::tuple<PieceCase, Compression>> { };
 
 TEST_P(PngPiecesTest, DecodeToThePictureAndPassPngcheck)
@@ -90,7 +105,7 @@ TEST_P(PngPiecesTest, DecodeToThePictureAndPassPngcheck)
 
     const fs::path path = fs::temp_directory_path()
         / ("varnik-pngpieces-" + std::to_string(getpid()) + "-" + c.name
-            + (compression == Compression::Fast ? "-fast" : "-small") + ".png");
+            + "-" + NameOf(compression) + ".png");
     std::ofstream(path, std::ios::binary) << file;
     const std::string check = "pngcheck -q '" + path.string() + "' > /dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck found a fault in " << path;
@@ -119,10 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PngPiecesTest,
                            {"RepeatedRowsAcrossBandEdges", 257, 61, 10, Pattern::RepeatRows},
                            {"ShortLastBand", 1023, 33, 16, Pattern::RepeatRows},
                        }),
-        ::testing::Values(Compression::Fast, Compression::Small)),
+        // every compressor, though only fast and small write posters: the pieces of
+        // each join into one stream
+        ::testing::Values(Compression::Fast, Compression::Small, Compression::Faster, Compression::Fastest)),
     [](const ::testing::TestParamInfo<std::tuple<PieceCase, Compression>>& info) {
-        return std::string(std::get<0>(info.param).name)
-            + (std::get<1>(info.param) == Compression::Fast ? "Fast" : "Small");
+        return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));
     });
 
 } // namespace
