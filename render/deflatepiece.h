@@ -13,8 +13,8 @@ namespace varnik {
 // the files of earlier versions. For a fast pyramid's tiles, whose many small
 // streams cost more than a poster's few: faster, libdeflate at level 2, for the
 // full-size level (14 % less time than level 3 on its tiles, 4.6 % more bytes);
-// fastest, libdeflate at level 1, for the levels below it (about 1.6 times the
-// speed of level 3 on them, and 3 % more bytes in all).
+// fastest, ISA-L at level 1, for the levels below it (twice the speed of
+// libdeflate's level 1 on them, 5 to 13 % more bytes).
 enum class Compression { Fast, Small, Faster, Fastest };
 
 struct DeflatedPiece {
