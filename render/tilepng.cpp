@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -227,11 +228,27 @@ std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int
     // colours, without a branch a pixel.
     bool used[256] = {};
     if (paletteSize <= 64) {
+        // The highest index first, a loop on vectors: once the tile is seen to
+        // use more colours than fewer bits than the highest needs could hold, its
+        // indices are written as they are, and the rest need not be looked at.
+        std::uint8_t highest = 0;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = rows[y];
+            for (int x = 0; x < width; ++x) {
+                highest = std::max(highest, row[x]);
+            }
+        }
+        const int depth = DepthFor(static_cast<std::size_t>(highest) + 1);
+        const int fewerBitsHold = depth == 1 ? 0 : 1 << (depth / 2); // 2, 4 or 16 colours for depths 2, 4 and 8
         std::uint64_t mask = 0;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = rows[y];
             for (int x = 0; x < width; ++x) {
                 mask |= std::uint64_t{1} << (row[x] & 63);
+            }
+            if (std::popcount(mask) > fewerBitsHold) {
+                const std::vector<TColor> colours(palette, palette + highest + 1);
+                return PackedTilePng(rows, width, height, colours, nullptr, compression);
             }
         }
         for (int i = 0; i < 64; ++i) {

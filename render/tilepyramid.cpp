@@ -132,6 +132,18 @@ public:
         for (unsigned key = 0; key < 4; ++key) {
             one_[key] = IndexOf(PosterPalette[key]);
         }
+        // The channels' sums of each pair of the means, ten bits each: blue from
+        // bit 0, green from 10, red from 20.
+        for (std::size_t i = 0; i < palette_.size(); ++i) {
+            for (std::size_t j = 0; j < palette_.size(); ++j) {
+                std::uint32_t sums = 0;
+                for (int channel = 0; channel < 3; ++channel) {
+                    sums += (((palette_[i] >> (8 * channel)) & 0xFF) + ((palette_[j] >> (8 * channel)) & 0xFF))
+                        << (10 * channel);
+                }
+                pairSums_[i << 6 | j] = sums;
+            }
+        }
     }
 
     const TColor* Palette() const { return palette_.data(); }
@@ -168,6 +180,30 @@ public:
         }
     }
 
+    // Row y of the level below this one of means, as colours, from rows 2y and
+    // 2y + 1 (or none) of its indices, width pixels wide: each pixel the mean of
+    // the up to four above it, as HalveToColours makes it, from two sums of pairs.
+    void HalveToColours(const std::uint8_t* upper, const std::uint8_t* lower, int width, std::vector<TColor>& out) const
+    {
+        if (lower == nullptr) {
+            varnik::HalveToColours(upper, lower, width, [this](std::uint8_t i) { return palette_[i]; }, out);
+            return;
+        }
+        out.resize(static_cast<std::size_t>((width + 1) / 2));
+        constexpr std::uint32_t halfUp = 2 | 2 << 10 | 2 << 20; // each sum of four rounded to the nearest, halves up
+        const int pairs = width / 2;
+        for (int x = 0; x < pairs; ++x) {
+            const std::uint32_t sums = pairSums_[upper[2 * x] << 6 | upper[2 * x + 1]]
+                + pairSums_[lower[2 * x] << 6 | lower[2 * x + 1]] + halfUp;
+            out[static_cast<std::size_t>(x)] =
+                0xFF000000 | ((sums >> 6) & 0xFF0000) | ((sums >> 4) & 0xFF00) | ((sums >> 2) & 0xFF);
+        }
+        if (2 * pairs < width) {
+            const TColor column[] = {palette_[upper[2 * pairs]], palette_[lower[2 * pairs]]};
+            out[static_cast<std::size_t>(pairs)] = Mean(column, 2);
+        }
+    }
+
 private:
     std::uint8_t IndexOf(TColor colour)
     {
@@ -179,10 +215,11 @@ private:
         return static_cast<std::uint8_t>(palette_.size() - 1);
     }
 
-    std::vector<TColor> palette_; // at most 4 + 10 + 35 colours
+    std::vector<TColor> palette_; // at most 4 + 10 + 35 colours, so six bits index them
     std::uint8_t four_[256] = {};
     std::uint8_t two_[16] = {};
     std::uint8_t one_[4] = {};
+    std::uint32_t pairSums_[64 * 64] = {}; // by the pair's indices, six bits each
 };
 
 // A band's pixels as indices of PosterPalette; the buffer is left uninitialised
@@ -392,6 +429,9 @@ private:
             level.halvedIndices.resize(static_cast<std::size_t>((level.width + 1) / 2));
             means_.Halve(upper, lower, level.width, level.halvedIndices.data());
             Push(index - 1, level.halvedIndices.data());
+        } else if (level.palette == means_.Palette()) {
+            means_.HalveToColours(upper, lower, level.width, level.halvedColours);
+            Push(index - 1, level.halvedColours.data());
         } else {
             const TColor* palette = level.palette;
             HalveToColours(
