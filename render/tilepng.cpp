@@ -228,9 +228,9 @@ std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int
     // colours, without a branch a pixel.
     bool used[256] = {};
     if (paletteSize <= 64) {
-        // The highest index first, a loop on vectors: once the tile is seen to
-        // use more colours than fewer bits than the highest needs could hold, its
-        // indices are written as they are, and the rest need not be looked at.
+        // The highest index first, a loop on vectors. Once the tile shows more
+        // colours than the next smaller depth holds, its indices are written as
+        // they are, so the rest of it need not be looked at.
         std::uint8_t highest = 0;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = rows[y];
