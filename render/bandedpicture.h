@@ -69,6 +69,8 @@ public:
     // The view, when the picture is one.
     const std::optional<SquareView>& View() const { return view_; }
     const Marking* ViewMarking() const { return viewMarking_ ? &*viewMarking_ : nullptr; }
+    // Whether the marking's red can appear: numbers marked, or a marking on a view.
+    bool Marked() const { return !MarkedOf(shared_).empty() || viewMarking_.has_value(); }
 
     // A state for one thread's bands; it shares the table, marks and chains.
     RedrawState WorkerState() const;

@@ -224,22 +224,24 @@ std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int
         return PngFile(
             width, height, 2, {std::begin(PosterPalette), std::end(PosterPalette)}, Compress(raw, compression));
     }
-    // The indices the tile uses: as bits of one word for a palette of up to 64
-    // colours, without a branch a pixel.
-    bool used[256] = {};
-    if (paletteSize <= 64) {
-        // The highest index first, a loop on vectors. Once the tile shows more
-        // colours than the next smaller depth holds, its indices are written as
-        // they are, so the rest of it need not be looked at.
-        std::uint8_t highest = 0;
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = rows[y];
-            for (int x = 0; x < width; ++x) {
-                highest = std::max(highest, row[x]);
-            }
+    // The highest index first, a loop on vectors. Then the indices the tile uses,
+    // until it shows more colours than the next smaller depth holds: then its
+    // indices are written as they are, and the rest of it need not be looked at.
+    std::uint8_t highestIndex = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rows[y];
+        for (int x = 0; x < width; ++x) {
+            highestIndex = std::max(highestIndex, row[x]);
         }
-        const int depth = DepthFor(static_cast<std::size_t>(highest) + 1);
-        const int fewerBitsHold = depth == 1 ? 0 : 1 << (depth / 2); // 2, 4 or 16 colours for depths 2, 4 and 8
+    }
+    const int depth = DepthFor(static_cast<std::size_t>(highestIndex) + 1);
+    const int fewerBitsHold = depth == 1 ? 0 : 1 << (depth / 2); // 2, 4 or 16 colours for depths 2, 4 and 8
+    const auto asTheyAre = [&] {
+        const std::vector<TColor> colours(palette, palette + highestIndex + 1);
+        return PackedTilePng(rows, width, height, colours, nullptr, compression);
+    };
+    bool used[256] = {};
+    if (paletteSize <= 64) { // the used indices as bits of one word, without a branch a pixel
         std::uint64_t mask = 0;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = rows[y];
@@ -247,18 +249,22 @@ std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int
                 mask |= std::uint64_t{1} << (row[x] & 63);
             }
             if (std::popcount(mask) > fewerBitsHold) {
-                const std::vector<TColor> colours(palette, palette + highest + 1);
-                return PackedTilePng(rows, width, height, colours, nullptr, compression);
+                return asTheyAre();
             }
         }
         for (int i = 0; i < 64; ++i) {
             used[i] = ((mask >> i) & 1) != 0;
         }
     } else {
+        int count = 0;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* row = rows[y];
             for (int x = 0; x < width; ++x) {
+                count += used[row[x]] ? 0 : 1;
                 used[row[x]] = true;
+            }
+            if (count > fewerBitsHold) {
+                return asTheyAre();
             }
         }
     }

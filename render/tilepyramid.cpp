@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -124,6 +126,9 @@ public:
                         PosterPalette[(key >> 4) & 3], PosterPalette[key >> 6]));
                 }
             }
+            if (!red) {
+                withoutRed_ = Size();
+            }
         }
         for (unsigned key = 0; key < 16; ++key) {
             const TColor pair[] = {PosterPalette[key & 3], PosterPalette[key >> 2]};
@@ -148,6 +153,7 @@ public:
 
     const TColor* Palette() const { return palette_.data(); }
     int Size() const { return static_cast<int>(palette_.size()); }
+    int WithoutRed() const { return withoutRed_; } // the first of the palette: the means without the marking's red
 
     // Row y of the level from rows 2y and 2y + 1 (or none) of the picture's
     // indices, width pixels wide, into the (width + 1) / 2 at out.
@@ -204,6 +210,39 @@ public:
         }
     }
 
+    // The same row as indices of the means of these means without red, found by
+    // their red and blue in byRedAndBlue (MeansOfTheMeans); throws if the rows
+    // above hold a mean with the marking's red.
+    void HalveToMeansOfMeans(const std::uint8_t* upper, const std::uint8_t* lower, int width,
+        const std::uint8_t* byRedAndBlue, std::vector<TColor>& colours, std::vector<std::uint8_t>& out) const
+    {
+        std::uint8_t highest = 0;
+        for (int x = 0; x < width; ++x) {
+            highest = std::max(highest, upper[x]);
+        }
+        for (int x = 0; lower != nullptr && x < width; ++x) {
+            highest = std::max(highest, lower[x]);
+        }
+        if (highest >= withoutRed_) {
+            throw std::logic_error("the marking's red in a pyramid of a picture without marks");
+        }
+        out.resize(static_cast<std::size_t>((width + 1) / 2));
+        if (lower == nullptr || width % 2 == 1) { // a row with an edge, by way of its colours
+            HalveToColours(upper, lower, width, colours);
+            for (std::size_t x = 0; x < colours.size(); ++x) {
+                out[x] = byRedAndBlue[(colours[x] >> 8 & 0xFF00) | (colours[x] & 0xFF)];
+            }
+            return;
+        }
+        constexpr std::uint32_t halfUp = 2 | 2 << 10 | 2 << 20;
+        for (int x = 0; x < width / 2; ++x) {
+            const std::uint32_t sums = pairSums_[upper[2 * x] << 6 | upper[2 * x + 1]]
+                + pairSums_[lower[2 * x] << 6 | lower[2 * x + 1]] + halfUp;
+            // red's mean from bits 22 to 29 to 8 to 15, blue's from 2 to 9 to 0 to 7
+            out[static_cast<std::size_t>(x)] = byRedAndBlue[((sums >> 14) & 0xFF00) | ((sums >> 2) & 0xFF)];
+        }
+    }
+
 private:
     std::uint8_t IndexOf(TColor colour)
     {
@@ -220,6 +259,59 @@ private:
     std::uint8_t two_[16] = {};
     std::uint8_t one_[4] = {};
     std::uint32_t pairSums_[64 * 64] = {}; // by the pair's indices, six bits each
+    int withoutRed_ = 0;
+};
+
+// The level below the means of the four colours when nothing is marked: every
+// mean of four, two or one of the means without red, as a palette (221 colours),
+// and each one's index by its red and blue, which part them all (checked when
+// made: if two shared them, or there were more than 256, the level would stay
+// one of colours), so that the level is kept and encoded as indices.
+class MeansOfTheMeans {
+public:
+    explicit MeansOfTheMeans(const TColor* means, int count)
+    {
+        std::vector<TColor> colours;
+        for (int a = 0; a < count; ++a) {
+            colours.push_back(means[a]);
+            for (int b = a; b < count; ++b) {
+                const TColor pair[] = {means[a], means[b]};
+                colours.push_back(Mean(pair, 2));
+                for (int c = b; c < count; ++c) {
+                    for (int d = c; d < count; ++d) {
+                        colours.push_back(MeanOfFour(means[a], means[b], means[c], means[d]));
+                    }
+                }
+            }
+        }
+        std::vector<bool> taken(table_.size());
+        for (const TColor colour : colours) {
+            const std::size_t key = Key(colour);
+            if (taken[key] && palette_[table_[key]] == colour) {
+                continue;
+            }
+            if (taken[key] || palette_.size() == 256) {
+                palette_.clear();
+                return;
+            }
+            taken[key] = true;
+            table_[key] = static_cast<std::uint8_t>(palette_.size());
+            palette_.push_back(colour);
+        }
+    }
+
+    bool Usable() const { return !palette_.empty(); }
+    const TColor* Palette() const { return palette_.data(); }
+    int Size() const { return static_cast<int>(palette_.size()); }
+
+    // The index of each colour of the palette by its red (high byte) and blue.
+    const std::uint8_t* ByRedAndBlue() const { return table_.data(); }
+
+private:
+    static std::size_t Key(TColor colour) { return (colour >> 8 & 0xFF00) | (colour & 0xFF); }
+
+    std::vector<TColor> palette_;
+    std::array<std::uint8_t, 1 << 16> table_ = {}; // by red and blue
 };
 
 // A band's pixels as indices of PosterPalette; the buffer is left uninitialised
@@ -294,8 +386,9 @@ class PyramidBuilder {
 public:
     // palette: the full picture's colours, PosterPalette or a longer one (the
     // discs by the count of prime factors), whose level below is kept as colours.
+    // marked: whether the marking's red can appear.
     PyramidBuilder(const std::string& files, int width, int height, int threads, Compression compression,
-        const TColor* palette, int paletteSize)
+        const TColor* palette, int paletteSize, bool marked)
         : compression_(compression),
           // rows of tiles that wait or are being written: about two of the full
           // picture's, a byte a pixel
@@ -319,6 +412,10 @@ public:
             } else if (l + 2 == levels_.size() && palette == PosterPalette) {
                 level.palette = means_.Palette();
                 level.paletteSize = means_.Size();
+                level.indices.reserve(rows);
+            } else if (l + 3 == levels_.size() && palette == PosterPalette && !marked && meansOfMeans_.Usable()) {
+                level.palette = meansOfMeans_.Palette();
+                level.paletteSize = meansOfMeans_.Size();
                 level.indices.reserve(rows);
             } else {
                 level.colours.reserve(rows);
@@ -430,8 +527,14 @@ private:
             means_.Halve(upper, lower, level.width, level.halvedIndices.data());
             Push(index - 1, level.halvedIndices.data());
         } else if (level.palette == means_.Palette()) {
-            means_.HalveToColours(upper, lower, level.width, level.halvedColours);
-            Push(index - 1, level.halvedColours.data());
+            if (levels_[index - 1].palette != nullptr) { // the means of the means, as indices
+                means_.HalveToMeansOfMeans(
+                    upper, lower, level.width, meansOfMeans_.ByRedAndBlue(), level.halvedColours, level.halvedIndices);
+                Push(index - 1, level.halvedIndices.data());
+            } else {
+                means_.HalveToColours(upper, lower, level.width, level.halvedColours);
+                Push(index - 1, level.halvedColours.data());
+            }
         } else {
             const TColor* palette = level.palette;
             HalveToColours(
@@ -549,6 +652,7 @@ private:
 
     Compression compression_;
     MeansOfTheFour means_;
+    MeansOfTheMeans meansOfMeans_{means_.Palette(), means_.WithoutRed()};
     std::mutex spareMutex_; // the levels' spare rows, given back by the queue's threads
     std::vector<Level> levels_; // by level: 0 is one pixel, the last the full picture
     TileRowQueue queue_;        // last, so that its workers stop before the levels go
@@ -582,7 +686,8 @@ void WriteTilePyramid(
     const bool fourColours = picture.PaletteBits() == 2;
     PyramidBuilder builder(files, picture.Width(), picture.Height(), threads, compression,
         fourColours ? PosterPalette : PictureColours.data(),
-        fourColours ? static_cast<int>(std::size(PosterPalette)) : static_cast<int>(PictureColours.size()));
+        fourColours ? static_cast<int>(std::size(PosterPalette)) : static_cast<int>(PictureColours.size()),
+        picture.Marked());
 
     // A band waits as the indices of its pixels in the poster's palette, one
     // byte each, made on the thread that drew it with the halved rows of its
