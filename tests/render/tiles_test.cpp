@@ -205,6 +205,9 @@ TEST_P(TilesTest, PyramidHoldsThePngAndItsHalves)
 INSTANTIATE_TEST_SUITE_P(Pictures, TilesTest,
     ::testing::ValuesIn(std::vector<PyramidCase>{
         {"SquareSpiral", {"--spacing", "2", "--length", "2000"}, 1000, 700, 11},
+        // Unmarked, so the level at a quarter of the size is kept as indices, with
+        // an odd last column and row above it (the half size is 503 × 351).
+        {"OddSizedSquare", {"--spacing", "2", "--length", "1000"}, 1005, 701, 11},
         // Odd sides on most levels (3001, 1501, 751, ... and 1999, 1000, 500, ...),
         // marks in red, and a picture smaller than a band is high.
         {"OddSizedArchimedeanMarked", {"--archimedean", "--spacing", "3", "--length", "1500", "--mark", "k^2+k+41"},
