@@ -268,22 +268,18 @@ std::string EncodeIndexedTilePng(const std::uint8_t* const* rows, int width, int
             }
         }
     }
-    // The indices are written as they are, with the palette up to the highest,
-    // when that takes no more bits a pixel than the used colours alone would;
-    // else the used colours are numbered anew.
+    // The indices are written as they are when that takes no more bits a pixel
+    // than the used colours alone would; else the used colours are numbered anew.
     std::vector<TColor> colours;
     std::uint8_t remap[256] = {};
-    int highest = 0;
     for (int i = 0; i < paletteSize; ++i) {
         if (used[i]) {
             remap[i] = static_cast<std::uint8_t>(colours.size());
             colours.push_back(palette[i]);
-            highest = i;
         }
     }
-    if (DepthFor(static_cast<std::size_t>(highest) + 1) == DepthFor(colours.size())) {
-        colours.assign(palette, palette + highest + 1);
-        return PackedTilePng(rows, width, height, colours, nullptr, compression);
+    if (depth == DepthFor(colours.size())) {
+        return asTheyAre();
     }
     return PackedTilePng(rows, width, height, colours, remap, compression);
 }

@@ -107,6 +107,10 @@ void HalveToColours(const Pixel* upper, const Pixel* lower, int width, ColourOf 
     }
 }
 
+// A colour's red (as the high byte) and blue, which tell apart the means of the
+// means without the marking's red (MeansOfTheMeans).
+std::size_t RedAndBlue(TColor colour) { return (colour >> 8 & 0xFF00) | (colour & 0xFF); }
+
 // The level below the full picture, whose pixels are means of the picture's
 // four colours: every mean of four, two (an odd last row or column) or one (the
 // corner) of them, as a palette, and the index of each mean by the indices it
@@ -196,11 +200,9 @@ public:
             return;
         }
         out.resize(static_cast<std::size_t>((width + 1) / 2));
-        constexpr std::uint32_t halfUp = 2 | 2 << 10 | 2 << 20; // each sum of four rounded to the nearest, halves up
         const int pairs = width / 2;
         for (int x = 0; x < pairs; ++x) {
-            const std::uint32_t sums = pairSums_[upper[2 * x] << 6 | upper[2 * x + 1]]
-                + pairSums_[lower[2 * x] << 6 | lower[2 * x + 1]] + halfUp;
+            const std::uint32_t sums = SumsOfFour(upper, lower, x);
             out[static_cast<std::size_t>(x)] =
                 0xFF000000 | ((sums >> 6) & 0xFF0000) | ((sums >> 4) & 0xFF00) | ((sums >> 2) & 0xFF);
         }
@@ -230,20 +232,26 @@ public:
         if (lower == nullptr || width % 2 == 1) { // a row with an edge, by way of its colours
             HalveToColours(upper, lower, width, colours);
             for (std::size_t x = 0; x < colours.size(); ++x) {
-                out[x] = byRedAndBlue[(colours[x] >> 8 & 0xFF00) | (colours[x] & 0xFF)];
+                out[x] = byRedAndBlue[RedAndBlue(colours[x])];
             }
             return;
         }
-        constexpr std::uint32_t halfUp = 2 | 2 << 10 | 2 << 20;
         for (int x = 0; x < width / 2; ++x) {
-            const std::uint32_t sums = pairSums_[upper[2 * x] << 6 | upper[2 * x + 1]]
-                + pairSums_[lower[2 * x] << 6 | lower[2 * x + 1]] + halfUp;
+            const std::uint32_t sums = SumsOfFour(upper, lower, x);
             // red's mean from bits 22 to 29 to 8 to 15, blue's from 2 to 9 to 0 to 7
             out[static_cast<std::size_t>(x)] = byRedAndBlue[((sums >> 14) & 0xFF00) | ((sums >> 2) & 0xFF)];
         }
     }
 
 private:
+    // The channels' sums of the four pixels above pixel x, each plus 2, so that
+    // its bits from 2 on are the mean rounded to the nearest, halves up.
+    std::uint32_t SumsOfFour(const std::uint8_t* upper, const std::uint8_t* lower, int x) const
+    {
+        constexpr std::uint32_t halfUp = 2 | 2 << 10 | 2 << 20;
+        return pairSums_[upper[2 * x] << 6 | upper[2 * x + 1]] + pairSums_[lower[2 * x] << 6 | lower[2 * x + 1]] + halfUp;
+    }
+
     std::uint8_t IndexOf(TColor colour)
     {
         const auto found = std::find(palette_.begin(), palette_.end(), colour);
@@ -286,7 +294,7 @@ public:
         }
         std::vector<bool> taken(table_.size());
         for (const TColor colour : colours) {
-            const std::size_t key = Key(colour);
+            const std::size_t key = RedAndBlue(colour);
             if (taken[key] && palette_[table_[key]] == colour) {
                 continue;
             }
@@ -308,8 +316,6 @@ public:
     const std::uint8_t* ByRedAndBlue() const { return table_.data(); }
 
 private:
-    static std::size_t Key(TColor colour) { return (colour >> 8 & 0xFF00) | (colour & 0xFF); }
-
     std::vector<TColor> palette_;
     std::array<std::uint8_t, 1 << 16> table_ = {}; // by red and blue
 };

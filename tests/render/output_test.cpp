@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -394,10 +393,7 @@ TEST(RenderInterrupted, LeavesNothingBehind)
         std::ofstream(dir / "poster.png") << "old";
         const pid_t pid = fork();
         if (pid == 0) {
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, STDERR_FILENO);
-            const rlimit noCore{0, 0}; // SIGQUIT would dump one
-            setrlimit(RLIMIT_CORE, &noCore);
+            QuietWithoutCore();
             if (!unnamedFiles) {
                 setenv("LD_PRELOAD", VARNIK_NO_TMPFILE, 1);
             }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,16 @@ inline std::vector<std::string> Entries(const std::filesystem::path& dir)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// In a child that is about to become the renderer and be stopped by a signal:
+// its messages to /dev/null, and no core dump (SIGQUIT would write one).
+inline void QuietWithoutCore()
+{
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDERR_FILENO);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
 }
 
 // Whether this test program was built with a sanitizer, whose shadow memory

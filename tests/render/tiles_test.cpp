@@ -7,7 +7,6 @@
 #include <QXmlStreamReader>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -367,10 +366,7 @@ pid_t StartLargePyramid(const fs::path& dir)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDERR_FILENO);
-        const rlimit noCore{0, 0}; // SIGQUIT would dump one
-        setrlimit(RLIMIT_CORE, &noCore);
+        QuietWithoutCore();
         const std::string output = (dir / "spiral").string();
         execl(VARNIK_RENDER, VARNIK_RENDER, "--size", "20000x20000", "--length", "20000", "--threads", "2", "--tiles",
             output.c_str(), static_cast<char*>(nullptr));
