@@ -3,6 +3,8 @@
 
 #include <QActionGroup>
 
+#include "numbertext.h"
+
 void AddLayoutMenu(QMenu& menu, varnik::Layout current, const std::function<void(varnik::Layout)>& choose)
 {
     QMenu* layouts = menu.addMenu(QStringLiteral("Spirale"));
@@ -27,7 +29,7 @@ void AddNumbersMenu(QMenu& menu, const varnik::Numbers& current, const std::func
     for (const varnik::NumberSetInfo& info : varnik::NumberSets()) {
         QString text = QString::fromUtf8(info.menuText.data(), info.menuText.size());
         if (info.id == varnik::NumberSetId::Random && current.set == info.id) {
-            text.replace(QStringLiteral("…"), QStringLiteral(" (Startwert %1)…").arg(current.seed));
+            text.replace(QStringLiteral("…"), QStringLiteral(" (Startwert %1)…").arg(QString::fromStdString(varnik::GermanNumber(current.seed))));
         }
         QAction* action = sets->addAction(text);
         action->setObjectName(QString::fromUtf8(info.name.data(), info.name.size()));

@@ -10,12 +10,12 @@
 #include <stdexcept>
 
 #include "numbertext.h"
-#include "squareview.h"
+#include "layout.h"
 
 NumberDialog::NumberDialog(QWidget* parent, const QString& title, const QString& prompt, const QString& acceptText,
     std::uint64_t minimum, const QString& belowMinimum, std::optional<std::uint64_t> initial)
     : QDialog(parent), field_(new QLineEdit(this)), message_(new QLabel(this)), minimum_(minimum),
-      belowMinimum_(belowMinimum)
+      belowMinimum_(belowMinimum), maximum_(varnik::MaxViewNumber)
 {
     setObjectName(QStringLiteral("NumberDialog"));
     setWindowTitle(title);
@@ -48,13 +48,16 @@ void NumberDialog::accept()
 {
     QString refusal;
     try {
-        const std::uint64_t number = varnik::ReadGermanNumber(field_->text().toStdString(), varnik::MaxViewNumber);
-        if (number >= minimum_) {
+        // 0 is no number a spiral shows, so the reader refuses it; a seed may be 0.
+        const std::uint64_t number = minimum_ == 0 && field_->text().trimmed() == QStringLiteral("0")
+            ? 0
+            : varnik::ReadGermanNumber(field_->text().toStdString(), maximum_);
+        refusal = number < minimum_ ? belowMinimum_ : check_ ? check_(number) : QString();
+        if (refusal.isEmpty()) {
             number_ = number;
             QDialog::accept();
             return;
         }
-        refusal = belowMinimum_;
     } catch (const std::invalid_argument& error) {
         refusal = QString::fromStdString(error.what());
     }

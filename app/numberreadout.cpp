@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <utility>
 
-#include "expectedprimes.h"
-#include "factors.h"
-#include "numbertext.h"
 #include "paintbox.h"
 
 NumberReadout::NumberReadout(PaintBox* box) : QLabel(box, Qt::ToolTip | Qt::WindowTransparentForInput), box_(box)
@@ -38,18 +36,13 @@ NumberReadout::~NumberReadout()
     }
 }
 
-void NumberReadout::setPicture(const varnik::SpiralPicture& picture)
+void NumberReadout::setView(const varnik::View& view, std::shared_ptr<const varnik::Scene> scene)
 {
-    picture_ = picture;
-    view_.reset();
+    if (scene || !(view_ == view)) { // a repaint of the same picture keeps the scene made for it
+        view_ = view;
+        scene_ = std::move(scene);
+    }
     // After the current event: a redraw may come from within a paint event.
-    QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
-}
-
-void NumberReadout::setView(const varnik::SquareView& view)
-{
-    view_ = view;
-    picture_.reset();
     QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
 }
 
@@ -60,56 +53,29 @@ void NumberReadout::showFor(QPointF position)
     showAt(position);
 }
 
-void NumberReadout::setNumbers(const varnik::Numbers& numbers)
+const varnik::Scene* NumberReadout::scene()
 {
-    numbers_ = numbers;
-    refresh();
-}
-
-namespace {
-
-// The read-out's line on a number's place in a set other than the primes.
-QString SetLine(const varnik::Numbers& numbers, std::uint64_t n)
-{
-    return QString::fromStdString(varnik::MakeNumberSet(numbers)->ReadoutLine(n));
-}
-
-} // namespace
-
-void NumberReadout::setMarking(const std::optional<varnik::Marking>& marking)
-{
-    marking_ = marking;
-    QMetaObject::invokeMethod(this, &NumberReadout::prepare, Qt::QueuedConnection);
-}
-
-std::optional<varnik::Lattice> NumberReadout::lattice() const
-{
-    if (!marking_) {
-        return std::nullopt;
+    if (!scene_ && view_) {
+        try {
+            scene_ = std::make_shared<const varnik::Scene>(*view_);
+        } catch (const std::exception&) { // the redraw reports it; the read-out names nothing
+            view_.reset();
+        }
     }
-    // A view shows the square spiral.
-    return varnik::LineLattice(*marking_, view_ ? varnik::LayoutId::Square : picture_->layout.Id());
+    return scene_.get();
 }
 
 NumberReadout::MarkingKey NumberReadout::Key() const
 {
-    if (!marking_ || (!picture_ && !view_)) {
-        return {};
-    }
-    if (view_) {
-        return {marking_, varnik::LayoutId::Square, 0, 0, 0, view_};
-    }
-    return {marking_, picture_->layout.Id(), picture_->FirstNumber, picture_->LastNumber, picture_->MaxNumber, {}};
+    return view_ && view_->marking ? view_ : std::nullopt;
 }
 
-// Works out what no pointer position should wait for: the angles as far as the
-// farthest pixel now; the marking's summary on a thread of its own, when the
-// marking or the numbers the picture places have changed.
+// Works out what no pointer position should wait for: the scene with its angles
+// as far as the farthest pixel, now; the marking's summary on a thread of its
+// own, when the marking or the picture has changed.
 void NumberReadout::prepare()
 {
-    if (picture_) {
-        varnik::PrepareAngles(*picture_, angles_);
-    }
+    scene();
     const MarkingKey key = Key();
     if (!(key == summaryFor_)) {
         summaryFor_ = key;
@@ -119,57 +85,22 @@ void NumberReadout::prepare()
     refresh();
 }
 
-namespace {
-
-varnik::MarkingSummary Summarise(const varnik::Marking& marking, const std::optional<varnik::SpiralPicture>& picture,
-    const std::optional<varnik::SquareView>& view, std::optional<varnik::Lattice> lattice)
-{
-    varnik::MarkingSummary summary;
-    const std::uint64_t start = view ? view->Start : 1;
-    if (marking.kind == varnik::Marking::Kind::Line && lattice
-        && varnik::LineStep(*lattice, marking.direction).has_value()) {
-        summary.line = varnik::DescribeLatticeLine(*lattice, marking.through, marking.direction, start);
-    }
-    std::vector<std::int64_t> numbers;
-    if (view) {
-        varnik::MarkedCount counted = varnik::CountViewMarked(*view, marking);
-        summary.count = counted.count;
-        summary.primes = counted.primes;
-        numbers = std::move(counted.numbers);
-    } else {
-        const bool specified
-            = picture->layout == varnik::LayoutId::Square || picture->layout == varnik::LayoutId::Archimedean;
-        if (specified) { // every marked number the picture places
-            numbers = lattice || marking.kind == varnik::Marking::Kind::Polynomial
-                ? varnik::MarkedNumbers(marking, picture->FirstNumber, picture->LastNumber,
-                    lattice.value_or(varnik::Lattice::Square))
-                : std::vector<std::int64_t>{};
-        } else {
-            numbers = varnik::MarkedNumbersIn(*picture, marking);
-        }
-        varnik::TPrimeTable IsPrime;
-        varnik::FillPrimeTable(IsPrime, picture->MaxNumber);
-        summary.primes = varnik::CountPrimes(numbers, IsPrime);
-        summary.count = static_cast<std::int64_t>(numbers.size());
-    }
-    summary.expected = varnik::DescribeExpectedPrimes(marking, numbers, start, lattice.value_or(varnik::Lattice::Square));
-    return summary;
-}
-
-} // namespace
-
 // One summary is worked out at a time: one asked for meanwhile starts when it ends,
 // for whatever is shown then; an answer for a marking or picture that has changed
-// is dropped.
+// is dropped. The worker makes a scene of its own, so the read-out's stays the
+// GUI thread's alone.
 void NumberReadout::summarise()
 {
-    if (summarising_.valid() || !summaryFor_.marking) {
+    if (summarising_.valid() || !summaryFor_) {
         return;
     }
     summarisingFor_ = summaryFor_;
-    summarising_ = std::async(std::launch::async,
-        [this, marking = *marking_, picture = picture_, view = view_, lattice = lattice(), key = summaryFor_] {
-        varnik::MarkingSummary summary = Summarise(marking, picture, view, lattice);
+    summarising_ = std::async(std::launch::async, [this, key = summaryFor_] {
+        std::optional<varnik::MarkingSummary> summary;
+        try {
+            summary = varnik::Scene(*key).Summarise();
+        } catch (const std::exception&) { // out of memory: the read-out keeps saying it is at work
+        }
         QMetaObject::invokeMethod(
             this,
             [this, summary = std::move(summary), key] {
@@ -188,24 +119,14 @@ void NumberReadout::summarise()
 
 std::optional<varnik::NumberAtPixel> NumberReadout::numberAt(QPointF position)
 {
-    if ((!picture_ && !view_) || !box_ || !box_->rect().contains(position.toPoint())) {
+    if (!box_ || !box_->rect().contains(position.toPoint()) || scene() == nullptr) {
         return std::nullopt;
     }
     // The picture is drawn in device pixels, one to one on the screen.
     const qreal ratio = box_->devicePixelRatioF();
     const auto x = static_cast<int>(std::floor(position.x() * ratio));
     const auto y = static_cast<int>(std::floor(position.y() * ratio));
-    if (view_) {
-        if (x < 0 || y < 0 || x >= view_->Width || y >= view_->Height) {
-            return std::nullopt;
-        }
-        const varnik::ViewNumber found = varnik::ViewNumberAtPixel(*view_, x, y);
-        return varnik::NumberAtPixel{static_cast<std::int64_t>(found.Number), 1, found.Place};
-    }
-    if (x < 0 || y < 0 || x >= picture_->Width || y >= picture_->Height) {
-        return std::nullopt;
-    }
-    return varnik::NumberAt(*picture_, angles_, x, y);
+    return scene_->NumberAt(x, y);
 }
 
 void NumberReadout::refresh()
@@ -254,22 +175,11 @@ void NumberReadout::showAt(QPointF position)
         hide();
         return;
     }
-    QString text = QString::fromStdString(varnik::DescribeNumber(shown_->Number));
-    if (const QString line = SetLine(numbers_, static_cast<std::uint64_t>(shown_->Number)); !line.isEmpty()) {
-        text += QLatin1Char('\n') + line;
-    }
-    if (shown_->SharingPlace > 1) {
-        text += QStringLiteral("\nkleinste von %1 Zahlen an dieser Stelle").arg(shown_->SharingPlace);
-    }
-    const bool marked = view_ ? marking_
-            && varnik::ViewMarking(*view_, *marking_)
-                   .Holds(varnik::ViewGridPoint(*view_, static_cast<std::uint64_t>(shown_->Number)),
-                       static_cast<std::uint64_t>(shown_->Number))
-                              : marking_ && varnik::MarkingHolds(*marking_, lattice(), 1, shown_->Number);
-    if (marked) {
+    const varnik::Scene& shown = *scene_;
+    QString text = QString::fromStdString(shown.Describe(*shown_));
+    if (const auto number = static_cast<std::uint64_t>(shown_->Number); shown.Holds(number)) {
         const varnik::MarkingSummary* summary = summary_ && summaryFor_ == Key() ? &*summary_ : nullptr;
-        for (const std::string& line : varnik::DescribeMarkedNumber(*marking_, shown_->Number, summary,
-                 view_ ? view_->Start : 1, lattice().value_or(varnik::Lattice::Square))) {
+        for (const std::string& line : shown.DescribeMarked(number, summary)) {
             text += QLatin1Char('\n') + QString::fromStdString(line);
         }
     }

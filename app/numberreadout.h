@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "marking.h"
-#include "numberangles.h"
-#include "numberset.h"
 #include "places.h"
-#include "squareview.h"
+#include "scene.h"
+#include "view.h"
 
 class PaintBox;
 
@@ -35,19 +36,14 @@ public:
     explicit NumberReadout(PaintBox* box);
     ~NumberReadout() override;
 
-    // The picture now on the paint box; the read-out follows it at once, so a new
-    // spacing under a resting pointer names the new number.
-    void setPicture(const varnik::SpiralPicture& picture);
-    // The same for a view of the explored square spiral, shown instead of a picture.
-    void setView(const varnik::SquareView& view);
-
-    // The marking now drawn; the read-out of a marked number adds its formula and
-    // how many of the marked numbers in the picture are prime.
-    void setMarking(const std::optional<varnik::Marking>& marking);
-
-    // The numbers the picture shows as discs: for a set other than the primes the
-    // read-out adds a line on the number's place in it.
-    void setNumbers(const varnik::Numbers& numbers);
+    // The view now on the paint box, with its numbers and marking; the read-out
+    // follows it at once, so a new spacing under a resting pointer names the new
+    // number. scene: the view's scene where the caller has made one already;
+    // else the read-out makes its own when it first needs it. On a marked number
+    // the read-out adds the marking's lines (its formula, how many of the marked
+    // numbers in the picture are prime); with a set other than the primes, a
+    // line on the number's place in it.
+    void setView(const varnik::View& view, std::shared_ptr<const varnik::Scene> scene = nullptr);
 
     // Hides the read-out until the pointer moves again, e.g. while a menu is open.
     void dismiss();
@@ -70,23 +66,15 @@ private:
     void refresh();
     void prepare();
     void summarise();
-    // The lattice whose line the marking follows in what is shown (LineLattice).
-    std::optional<varnik::Lattice> lattice() const;
+    // The scene of the view shown, made when first needed; nothing when there is
+    // no view or it cannot be drawn.
+    const varnik::Scene* scene();
 
     QPointer<PaintBox> box_;
-    std::optional<varnik::SpiralPicture> picture_;
-    std::optional<varnik::SquareView> view_; // instead of picture_ while the window explores
-    std::optional<varnik::Marking> marking_;
-    varnik::Numbers numbers_;
-    struct MarkingKey { // what a summary of the marking is worked out for
-        std::optional<varnik::Marking> marking;
-        std::optional<varnik::LayoutId> layout;
-        std::int64_t first = 0;
-        std::int64_t last = 0;
-        std::int64_t maxNumber = 0;
-        std::optional<varnik::SquareView> view;
-        friend bool operator==(const MarkingKey&, const MarkingKey&) = default;
-    };
+    std::optional<varnik::View> view_;
+    std::shared_ptr<const varnik::Scene> scene_;
+    // What a summary of the marking is worked out for: the view shown, when marked.
+    using MarkingKey = std::optional<varnik::View>;
     MarkingKey Key() const;
     // What the read-out tells of the marking in the picture shown: its line's
     // formula, its numbers and primes in the picture and the primes expected among
@@ -97,7 +85,6 @@ private:
     MarkingKey summaryFor_;
     std::future<void> summarising_; // the summary of summarisingFor_ being worked out
     MarkingKey summarisingFor_;
-    varnik::NumberAngles angles_;    // grows with the farthest number asked for; kept for every picture
     std::optional<QPointF> pointer_; // where the pointer rests over the box, if it is there
     std::optional<varnik::NumberAtPixel> shown_;
     QTimer rest_;

@@ -130,15 +130,13 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
 {
     try {
         const QSize size = ui.PB1->devicePixelSize();
-        const varnik::Layout layout = CurrentLayout();
-        if (View && Explorable()) {
+        if (Explored) {
             PaintView(size);
             return;
         }
-        ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(), layout,
-            size.width(), size.height(), Marked(), Numbers));
-        Readout->setPicture(
-            varnik::DescribePicture(Values.Abstand, Values.Laenge, layout, size.width(), size.height()));
+        ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
+            CurrentLayout(), size.width(), size.height(), Marked(), Numbers));
+        Readout->setView(FieldsView());
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -170,108 +168,163 @@ void TForm1::ReportError(QString message)
 
 std::int32_t TForm1::FieldSpacing() const { return varnik::StrToInt(ui.Edit1->text().toStdString()); }
 
-// The view at the paint box's size and the field's spacing, drawn by the painter
+// The view at the paint box's size and the fields' values, drawn by the painter
 // that moves what stays in sight, and shown at once.
 void TForm1::PaintView(const QSize& size)
 {
-    View->Abstand = FieldSpacing();
-    Values.Abstand = View->Abstand;
-    View->Width = size.width();
-    View->Height = size.height();
-    ui.PB1->Draw(&ViewPainter.Draw(*View, Marked()));
-    Readout->setView(*View);
+    varnik::View view = CurrentView();
+    view.Width = size.width();
+    view.Height = size.height();
+    if (varnik::ProblemOf(view) && view.Laenge) {
+        // A shorter length or a larger spacing no longer reaches the centre shown:
+        // the picture's own centre then.
+        const varnik::View centred = varnik::ReturnedToCentre(view);
+        if (!varnik::ProblemOf(centred)) {
+            view = centred;
+        }
+    }
+    Values.Abstand = view.Abstand;
+    if (view.Laenge) {
+        Values.Laenge = *view.Laenge;
+    }
+    ui.PB1->Draw(&ViewPainter.Draw(view));
+    Explored = view;
+    Readout->setView(view, ViewPainter.CurrentScene());
 }
 
-varnik::SquareView TForm1::CurrentView() const
+varnik::View TForm1::FieldsView() const
 {
-    if (View) {
-        return *View;
+    const QSize size = ui.PB1->devicePixelSize();
+    varnik::View view;
+    view.layout = CurrentLayout();
+    view.numbers = Numbers;
+    view.Abstand = Values.Abstand;
+    view.Laenge = Values.Laenge;
+    view.Width = size.width();
+    view.Height = size.height();
+    view.marking = Mark;
+    return view;
+}
+
+varnik::View TForm1::CurrentView() const
+{
+    const varnik::Layout layout = CurrentLayout();
+    varnik::View view = Explored.value_or(FieldsView());
+    const std::optional<varnik::CentreNumber> centre
+        = layout != view.layout ? varnik::NumberNearCentre(view) : std::nullopt;
+    view.numbers = Numbers;
+    view.marking = Mark;
+    view.Abstand = FieldSpacing();
+    if (varnik::InfoOf(layout).lattice) {
+        view.Laenge.reset(); // a lattice goes on without end
+    } else {
+        view.Laenge = varnik::StrToInt(ui.Edit2->text().toStdString());
+    }
+    if (layout != view.layout) {
+        view.layout = layout;
+        view.CenterX = 0;
+        view.CenterY = 0;
+        if (centre) {
+            if (const varnik::ViewStep step = varnik::TryCentredOn(view, centre->number); step.view) {
+                view = *step.view;
+            }
+        }
     }
     const QSize size = ui.PB1->devicePixelSize();
-    return varnik::SquareView{FieldSpacing(), 1, 0, 0, size.width(), size.height()};
+    view.Width = size.width();
+    view.Height = size.height();
+    return view;
 }
 
 void TForm1::DragBy(int dx, int dy)
 {
-    if (!Explorable()) {
-        return;
-    }
     try {
-        varnik::SquareView moved = CurrentView();
-        moved.CenterX -= dx; // the picture follows the pointer
-        moved.CenterY -= dy;
-        varnik::CheckSquareView(moved); // at the edge of the numbers a view can show, the picture stops
-        View = moved;
-        UpdateExploring();
-        PB1Paint(this);
-    } catch (const std::invalid_argument&) {
+        // At the edge of what the layout reaches, the picture stops.
+        if (const varnik::ViewStep step = varnik::TryMoved(CurrentView(), dx, dy); step.view) {
+            Explored = step.view;
+            UpdateExploring();
+            PB1Paint(this);
+        }
+    } catch (const std::exception&) { // a field that holds no number: its redraw reports it
     }
 }
 
-// One step of the spacing at the pointer, as the spin buttons step it; the grid
-// point under the pointer stays under it.
+// One step of the spacing at the pointer, as the spin buttons step it; the number
+// under the pointer stays under it.
 void TForm1::ZoomAt(QPointF devicePosition, int direction)
 {
-    if (!Explorable()) {
-        return;
-    }
     try {
-        varnik::SquareView view = CurrentView();
+        const varnik::View view = CurrentView();
         const int next = std::clamp(view.Abstand + direction * ui.UpDown1->increment(), ui.UpDown1->minimum(),
             ui.UpDown1->maximum());
         if (next == view.Abstand) {
             return;
         }
-        const int x = static_cast<int>(std::floor(devicePosition.x()));
-        const int y = static_cast<int>(std::floor(devicePosition.y()));
-        const varnik::GridPoint g = varnik::ViewNumberAtPixel(view, x, y).Point;
-        view.Abstand = next;
-        view.CenterX = 2 * std::int64_t{next} * g.x - (x - view.Width / 2);
-        view.CenterY = -2 * std::int64_t{next} * g.y - (y - view.Height / 2);
-        varnik::CheckSquareView(view);
-        View = view;
+        const varnik::ViewStep step = varnik::TryZoomed(view, static_cast<int>(std::floor(devicePosition.x())),
+            static_cast<int>(std::floor(devicePosition.y())), next);
+        if (!step.view) {
+            return;
+        }
+        Explored = step.view;
         UpdateExploring();
         ui.UpDown1->stepOnce(direction); // the field's change redraws
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
     }
 }
 
+namespace {
+
+// The German refusal of a step, or nothing when it leads to a view.
+QString Refusal(const varnik::ViewStep& step)
+{
+    return step.view ? QString() : QString::fromStdString(step.problem.german);
+}
+
+} // namespace
+
 void TForm1::AskGoTo()
 {
-    if (!Explorable()) {
+    std::optional<varnik::View> view;
+    try {
+        view = CurrentView();
+    } catch (const std::exception&) {
+        PB1Paint(this); // reports the field that holds no number
         return;
     }
-    const varnik::SquareView view = CurrentView();
     NumberDialog dialog(this, QStringLiteral("Gehe zu Zahl"),
         QStringLiteral("Zahl, die in der Mitte des Bildes stehen soll (bis 1.000.000.000.000.000.000):"),
-        QStringLiteral("Gehe zu"), view.Start,
-        QStringLiteral("Die Spirale beginnt erst bei %1").arg(QString::fromStdString(varnik::GermanNumber(view.Start))));
+        QStringLiteral("Gehe zu"), 1, QString());
+    dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryCentredOn(*view, number)); });
     if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
         return;
     }
-    View = varnik::ViewCentredOn(view.Abstand, view.Start, *dialog.number(), view.Width, view.Height);
+    Explored = varnik::TryCentredOn(*view, *dialog.number()).view;
     UpdateExploring();
     PB1Paint(this);
     // The number now lies at the box's centre pixel; the read-out names it there,
     // once the window has taken back the focus from the dialog.
     const qreal ratio = ui.PB1->devicePixelRatioF();
-    const QPointF centre((View->Width / 2 + 0.5) / ratio, (View->Height / 2 + 0.5) / ratio);
+    const QPointF centre((view->Width / 2 + 0.5) / ratio, (view->Height / 2 + 0.5) / ratio);
     QTimer::singleShot(0, Readout, [this, centre] { Readout->showFor(centre); });
 }
 
 void TForm1::AskStart()
 {
-    if (!Explorable()) {
+    std::optional<varnik::View> view;
+    try {
+        view = CurrentView();
+    } catch (const std::exception&) {
+        PB1Paint(this);
         return;
     }
-    const varnik::SquareView view = CurrentView();
     NumberDialog dialog(this, QStringLiteral("Startzahl"),
         QStringLiteral("Zahl in der Mitte der Spirale (bis 1.000.000.000.000.000.000):"), QStringLiteral("Übernehmen"),
         1, QString());
+    dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryStartedAt(*view, number)); });
     if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
         return;
     }
-    View = varnik::ViewCentredOn(view.Abstand, *dialog.number(), *dialog.number(), view.Width, view.Height);
+    Explored = varnik::TryStartedAt(*view, *dialog.number()).view;
     UpdateExploring();
     PB1Paint(this);
 }
@@ -279,28 +332,21 @@ void TForm1::AskStart()
 // Back to the picture the fields describe, exactly as before any exploring.
 void TForm1::ReturnToCentre()
 {
-    if (!View || !Explorable()) {
+    if (!Explored) {
         return;
     }
-    View.reset();
+    Explored.reset();
     UpdateExploring();
     PB1Paint(this);
 }
 
-void TForm1::UpdateExploring()
-{
-    const bool square = Explorable();
-    Explorer->setEnabled(square);
-    GoToAction->setEnabled(square);
-    StartAction->setEnabled(square);
-    CentreAction->setEnabled(square && View.has_value());
-}
+void TForm1::UpdateExploring() { CentreAction->setEnabled(Explored.has_value()); }
 
 std::optional<QImage> TForm1::ShownPicture()
 {
     return Reported([this] {
-        if (View && Explorable()) {
-            const varnik::TBitmap picture = varnik::DrawSquareView(*View, Marked());
+        if (Explored) {
+            const varnik::TBitmap picture = varnik::Scene(*Explored).Draw();
             return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
                 picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
                 .copy();
@@ -318,12 +364,9 @@ std::optional<QImage> TForm1::ShownPicture()
 std::optional<std::string> TForm1::ShownSvg()
 {
     return Reported([this] {
-        if (View && Explorable()) {
+        if (Explored) {
             std::string svg;
-            varnik::WriteSvgDocument(
-                View->Width, View->Height,
-                [this](const varnik::FigureSinks& sinks) { varnik::ForEachViewFigure(*View, Marked(), sinks); },
-                [&svg](std::string_view piece) { svg += piece; });
+            varnik::Scene(*Explored).WriteSvg([&svg](std::string_view piece) { svg += piece; });
             return svg;
         }
         varnik::SpiralValues values;
@@ -376,23 +419,25 @@ void TForm1::ShowPictureMenu(QPoint position)
     menu.addAction(CopyPictureAction);
     menu.addSeparator();
     // The lattice's lines through the number under the pointer, on the square
-    // spiral and the hexagonal one (which has no vertical lines).
+    // spiral and the hexagonal one (which has no vertical lines); none beyond the
+    // last number a view has.
     const std::optional<varnik::NumberAtPixel> under = Readout->numberAt(position);
     const varnik::Layout layout = CurrentLayout();
-    if (varnik::InfoOf(layout).lattice && under) {
+    const std::optional<varnik::Lattice> lattice = varnik::InfoOf(layout).lattice;
+    if (lattice && under && static_cast<std::uint64_t>(under->Number) <= varnik::MaxViewNumber) {
         const std::int64_t number = under->Number;
         QMenu* lines = menu.addMenu(
             QStringLiteral("Linie durch %1 markieren").arg(QString::fromStdString(varnik::GermanNumber(number))));
         for (const varnik::LineDirection direction : {varnik::LineDirection::Horizontal,
                  varnik::LineDirection::Vertical, varnik::LineDirection::Rising, varnik::LineDirection::Falling}) {
-            if (layout == varnik::LayoutId::Hexagonal && direction == varnik::LineDirection::Vertical) {
+            if (!varnik::LineStep(*lattice, direction)) {
                 continue;
             }
             // The line keeps its lattice: the same numbers stay marked on every layout.
-            const varnik::Lattice lattice
-                = layout == varnik::LayoutId::Hexagonal ? varnik::Lattice::Hexagonal : varnik::Lattice::Square;
             lines->addAction(QString::fromStdString(varnik::DirectionName(direction)), this,
-                [this, number, direction, lattice] { SetMarking(varnik::Marking::Line(number, direction, lattice)); });
+                [this, number, direction, lattice = *lattice] {
+                    SetMarking(varnik::Marking::Line(number, direction, lattice));
+                });
         }
     }
     menu.addAction(MarkPolynomialAction);
@@ -413,11 +458,6 @@ void TForm1::ShowPictureMenu(QPoint position)
 varnik::Layout TForm1::CurrentLayout() const
 {
     return MenuLayout ? *MenuLayout : varnik::Layout(ui.archimedisch->isChecked());
-}
-
-bool TForm1::Explorable() const
-{
-    return CurrentLayout() == varnik::LayoutId::Square && Numbers.set == varnik::NumberSetId::Primes;
 }
 
 // The check box's two spirals are picked by setting the box as a click would;
@@ -443,6 +483,7 @@ void TForm1::ChooseNumbers(varnik::NumberSetId set)
         NumberDialog dialog(this, QStringLiteral("Zufall wie Primzahlen verteilt"),
             QStringLiteral("Startwert des Zufalls (jede Zahl n wird mit der Wahrscheinlichkeit 1/ln n gewählt):"),
             QStringLiteral("Übernehmen"), 0, QString(), Numbers.seed);
+        dialog.setMaximum(UINT64_MAX); // every seed the renderer takes
         if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
             return;
         }
@@ -450,7 +491,6 @@ void TForm1::ChooseNumbers(varnik::NumberSetId set)
     }
     Numbers = chosen;
     Legend->setNumbers(Numbers);
-    Readout->setNumbers(Numbers);
     UpdateExploring();
     PB1Paint(this);
 }
@@ -482,7 +522,6 @@ void TForm1::SetMarking(std::optional<varnik::Marking> marking)
 {
     Mark = std::move(marking);
     ClearMarkingAction->setEnabled(Mark.has_value());
-    Readout->setMarking(Mark);
     PB1Paint(this);
 }
 

@@ -12,9 +12,9 @@
 #include "numberreadout.h"
 #include "numberset.h"
 #include "redrawstate.h"
-#include "squareview.h"
-#include "squareviewpainter.h"
+#include "scenepainter.h"
 #include "ui_uvarnik.h"
+#include "view.h"
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -52,14 +52,18 @@ private:
     // through every change of values, spiral and size until it is replaced.
     void SetMarking(std::optional<varnik::Marking> marking);
 
-    // Exploring the square spiral: once the user drags, turns the wheel over the
-    // picture, goes to a number or sets a start number, the paint box shows View,
-    // a view without end, instead of the picture the fields describe. Zur Mitte
-    // returns to that picture. The Archimedean spiral is never explored: while
-    // it is shown, the view waits and the exploring actions are greyed.
+    // Exploring: once the user drags, turns the wheel over the picture, goes to a
+    // number or sets a start number, the paint box shows Explored instead of the
+    // picture the fields describe: on a lattice a view without end, on the other
+    // layouts the fields' picture moved. Zur Mitte returns to the fields' picture.
     void PaintView(const QSize& size);
-    // The view now on the box, or the picture's own geometry as a view to start from.
-    varnik::SquareView CurrentView() const;
+    // The picture the fields describe as a view, as the last redraw read them.
+    varnik::View FieldsView() const;
+    // The view to explore from: the explored one as the window's values now ask
+    // for it (spacing, length, layout, numbers, marking, size), or the fields'
+    // picture, without end on a lattice. A new layout shows the number that
+    // stood nearest to the centre at the centre again, where it reaches it.
+    varnik::View CurrentView() const;
     void DragBy(int dx, int dy);
     void ZoomAt(QPointF devicePosition, int direction);
     void AskGoTo();
@@ -76,8 +80,6 @@ private:
     varnik::Layout CurrentLayout() const;
     void ChooseLayout(varnik::Layout layout);
     void ChooseNumbers(varnik::NumberSetId set);
-    // Only the square spiral of the primes is explored.
-    bool Explorable() const;
     const varnik::Marking* Marked() const { return Mark ? &*Mark : nullptr; }
 
     Ui::TForm1 ui;
@@ -91,8 +93,8 @@ private:
     QAction* StartAction;
     QAction* CentreAction;
     class ViewExplorer* Explorer;
-    std::optional<varnik::SquareView> View; // in device pixels, while exploring
-    varnik::SquareViewPainter ViewPainter;
+    std::optional<varnik::View> Explored; // in device pixels, while exploring
+    varnik::ScenePainter ViewPainter;
     std::optional<varnik::Marking> Mark;
     std::optional<varnik::Layout> MenuLayout; // Sacks, hexagonal or Vogel, when picked
     varnik::Numbers Numbers;

@@ -1,6 +1,7 @@
-// Exploring the square spiral in the window: dragging, the wheel, going to a
-// number, a start number and back to the centre, with the read-out, markings and
-// saving along, each against the core's view of the same place.
+// Exploring in the window: dragging, the wheel, going to a number, a start
+// number and back to the centre, with the read-out, markings and saving along,
+// each against the core's view of the same place; on the square spiral, and on
+// every other layout through the core's scene.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include "numbertext.h"
 #include "paintbox.h"
 #include "polynomialdialog.h"
+#include "scene.h"
 #include "squareview.h"
 #include "uvarnik.h"
 #include "windowtesting.h"
@@ -27,6 +29,8 @@ QImage ViewPicture(const varnik::SquareView& view, const varnik::Marking* markin
 {
     return ImageOf(varnik::DrawSquareView(view, marking));
 }
+
+QImage ScenePicture(const varnik::View& view) { return ImageOf(varnik::Scene(view).Draw()); }
 
 } // namespace
 
@@ -44,7 +48,9 @@ private slots:
     void startNumber41PutsEulersValuesOnADiagonal();
     void ctrlHomeRestoresThePictureOfTheFields();
     void savingFarOutSavesTheView();
-    void archimedeanSpiralIsNotExplored();
+    void archimedeanSpiralIsExploredWithinItsPicture();
+    void hexagonalLatticeGoesTo10To18();
+    void anotherLayoutKeepsTheNumberAtTheCentre();
 
 private:
     QSize Device() const { return PB1->devicePixelSize(); }
@@ -271,23 +277,60 @@ void ExplorerTest::savingFarOutSavesTheView()
     QVERIFY(SamePicture(Shown(), ViewPicture(view, &line), QStringLiteral("shown-far")));
 }
 
-void ExplorerTest::archimedeanSpiralIsNotExplored()
+void ExplorerTest::archimedeanSpiralIsExploredWithinItsPicture()
 {
     QTest::mouseClick(archimedisch, Qt::LeftButton);
-    for (const QString& text : {QStringLiteral("Gehe zu Zahl…"), QStringLiteral("Startzahl…"), QStringLiteral("Zur Mitte")}) {
-        QVERIFY2(!Action(text)->isEnabled(), qPrintable(text));
-    }
-    const QImage archimedean = CorePicture(QStringLiteral("2"), QStringLiteral("360"), true, Device());
-    Drag(QPoint(300, 300), QPoint(40, 40));
-    Wheel(QPoint(300, 300), 1);
-    QTest::keyClick(Edit1, Qt::Key_G, Qt::ControlModifier);
-    QCOMPARE(Edit1->text(), QStringLiteral("2"));
-    QVERIFY(SamePicture(Shown(), archimedean, QStringLiteral("archimedean-still")));
-    // Unticked, the square spiral can be explored again.
+    QVERIFY(!Action(QStringLiteral("Zur Mitte"))->isEnabled());
+    Drag(QPoint(300, 300), QPoint(40, 24));
+    varnik::View view;
+    view.layout = varnik::LayoutId::Archimedean;
+    view.CenterX = -40;
+    view.CenterY = -24;
+    view.Width = Device().width();
+    view.Height = Device().height();
+    QVERIFY(SamePicture(Shown(), ScenePicture(view), QStringLiteral("archimedean-dragged")));
+    QVERIFY(Action(QStringLiteral("Zur Mitte"))->isEnabled());
+    // Its picture of Länge 360 holds the numbers up to CalcMaxNumber alone.
+    const QString refusal = GoTo(QStringLiteral("1.000.000"));
+    QVERIFY2(refusal.startsWith(QStringLiteral("Die Spirale reicht nur bis ")), qPrintable(refusal));
+    QCOMPARE(GoTo(QStringLiteral("1000")), QString());
+    QVERIFY(SamePicture(Shown(), ScenePicture(varnik::CentredOn(view, 1000)), QStringLiteral("archimedean-1000")));
+    QTRY_COMPARE(readout->text(), QString::fromStdString(varnik::DescribeNumber(1000)));
+}
+
+void ExplorerTest::hexagonalLatticeGoesTo10To18()
+{
+    WhenOpen<QMenu>([](QMenu* menu) {
+        WalkMenu(menu, {QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
+        menu->close();
+    });
+    const QPoint at(PB1->width() / 2, PB1->height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, PB1->mapToGlobal(at));
+    QApplication::sendEvent(PB1, &request);
+    QCOMPARE(GoTo(QStringLiteral("1.000.000.000.000.000.000")), QString());
+    varnik::View view;
+    view.layout = varnik::LayoutId::Hexagonal;
+    view.Laenge.reset();
+    view.Width = Device().width();
+    view.Height = Device().height();
+    view = varnik::CentredOn(view, varnik::MaxViewNumber);
+    QVERIFY(SamePicture(Shown(), ScenePicture(view), QStringLiteral("hexagonal-1e18")));
+    QTRY_COMPARE(readout->text(), QStringLiteral("1.000.000.000.000.000.000 = 2¹⁸ · 5¹⁸"));
+}
+
+void ExplorerTest::anotherLayoutKeepsTheNumberAtTheCentre()
+{
+    QCOMPARE(GoTo(QStringLiteral("4321")), QString());
     QTest::mouseClick(archimedisch, Qt::LeftButton);
-    QVERIFY(Action(QStringLiteral("Gehe zu Zahl…"))->isEnabled());
-    Drag(QPoint(300, 300), QPoint(8, 0));
-    QVERIFY(SamePicture(Shown(), ViewPicture({2, 1, -8, 0, Device().width(), Device().height()}), QStringLiteral("square-again")));
+    varnik::View view;
+    view.layout = varnik::LayoutId::Archimedean;
+    view.Width = Device().width();
+    view.Height = Device().height();
+    QVERIFY(SamePicture(Shown(), ScenePicture(varnik::CentredOn(view, 4321)), QStringLiteral("archimedean-4321")));
+    // Unticked, the square spiral shows it at the centre again, without end.
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    QVERIFY(SamePicture(Shown(), ViewPicture(varnik::ViewCentredOn(2, 1, 4321, Device().width(), Device().height())),
+        QStringLiteral("square-4321")));
 }
 
 QTEST_MAIN(ExplorerTest)

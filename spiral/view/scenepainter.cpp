@@ -1,0 +1,120 @@
+// Views drawn again fast when only their centre moved.
+#include "scenepainter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace varnik {
+
+namespace {
+
+// Whether next shows the same as last but for its centre.
+bool OnlyMoved(const View& last, const View& next)
+{
+    View moved = last;
+    moved.CenterX = next.CenterX;
+    moved.CenterY = next.CenterY;
+    return moved == next;
+}
+
+// Draws the rows top to top + height - 1 of the scene's picture into picture, in
+// horizontal bands on the machine's cores: a big picture (a 4K screen) is then
+// ready within a frame where the layout's drawing allows.
+void DrawRows(const Scene& scene, int top, int height, TBitmap& picture)
+{
+    const int width = scene.Width();
+    const long long pixels = static_cast<long long>(width) * height;
+    const int threads = pixels < 1'000'000
+        ? 1
+        : static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+    const auto band = [&](int first, int rows) {
+        TBitmap part(MaxBandSide);
+        part.SetWidth(width);
+        part.SetHeight(rows);
+        scene.DrawPart(0, first, part);
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(picture.ScanLine(first + y), part.ScanLine(y), static_cast<std::size_t>(width) * sizeof(TColor));
+        }
+    };
+    if (threads == 1) {
+        band(top, height);
+        return;
+    }
+    std::vector<std::thread> workers;
+    const int rows = (height + threads - 1) / threads;
+    for (int first = top + rows; first < top + height; first += rows) {
+        workers.emplace_back(band, first, std::min(rows, top + height - first));
+    }
+    band(top, std::min(rows, height));
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+} // namespace
+
+void ScenePainter::DrawStrip(const Scene& scene, int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    TBitmap strip(MaxBandSide);
+    strip.SetWidth(width);
+    strip.SetHeight(height);
+    scene.DrawPart(left, top, strip);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(picture_.ScanLine(top + y) + left, strip.ScanLine(y), static_cast<std::size_t>(width) * sizeof(TColor));
+    }
+    drawnPixels_ += static_cast<long long>(width) * height;
+}
+
+const TBitmap& ScenePainter::Draw(const View& view)
+{
+    auto scene = std::make_shared<const Scene>(view);
+    const View* last = scene_ ? &scene_->GetView() : nullptr;
+    const std::int64_t dx = last ? view.CenterX - last->CenterX : 0;
+    const std::int64_t dy = last ? view.CenterY - last->CenterY : 0;
+    const bool moved = last && OnlyMoved(*last, view) && std::abs(dx) < view.Width && std::abs(dy) < view.Height
+        && picture_.HasImage();
+    drawnPixels_ = 0;
+    if (!moved) {
+        picture_ = TBitmap(MaxBandSide); // a fresh white image even at the same size
+        picture_.SetWidth(view.Width);
+        picture_.SetHeight(view.Height);
+        if (picture_.HasImage()) {
+            DrawRows(*scene, 0, view.Height, picture_);
+        }
+        drawnPixels_ = static_cast<long long>(view.Width) * view.Height;
+    } else {
+        // The new pixel (x, y) shows what the old one (x + dx, y + dy) showed.
+        const int w = view.Width;
+        const int h = view.Height;
+        const int sx = static_cast<int>(dx);
+        const int sy = static_cast<int>(dy);
+        const auto rowBytes = static_cast<std::size_t>(w - std::abs(sx)) * sizeof(TColor);
+        const auto moveRow = [&](int y) {
+            std::memmove(picture_.ScanLine(y) + std::max(0, -sx), picture_.ScanLine(y + sy) + std::max(0, sx), rowBytes);
+        };
+        if (sy >= 0) {
+            for (int y = 0; y < h - sy; ++y) {
+                moveRow(y);
+            }
+        } else {
+            for (int y = h - 1; y >= -sy; --y) {
+                moveRow(y);
+            }
+        }
+        // The uncovered rows across the whole width, then the uncovered columns of the rest.
+        const int keptTop = std::max(0, -sy);
+        const int keptRows = h - std::abs(sy);
+        DrawStrip(*scene, 0, sy >= 0 ? h - sy : 0, w, std::abs(sy));
+        DrawStrip(*scene, sx >= 0 ? w - sx : 0, keptTop, std::abs(sx), keptRows);
+    }
+    scene_ = std::move(scene);
+    return picture_;
+}
+
+} // namespace varnik
