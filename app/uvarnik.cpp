@@ -134,9 +134,13 @@ void TForm1::PB1Paint(QObject* /*Sender*/)
             PaintView(size);
             return;
         }
-        ui.PB1->Draw(varnik::Redraw(Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-            CurrentLayout(), size.width(), size.height(), Marked(), Numbers));
-        Readout->setView(FieldsView());
+        // The fields read and checked as the redraw reads them, then their picture
+        // drawn by the scene, in bands on the cores when it is big: the redraw's pixels.
+        varnik::RedrawState read;
+        varnik::ReadValues(read, Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(), CurrentLayout());
+        const varnik::View view = FieldsView();
+        ui.PB1->Draw(&ViewPainter.Draw(view));
+        Readout->setView(view, ViewPainter.CurrentScene());
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include "plaindrawing.h"
 #include "primetable.h"
 #include "redraw.h"
+#include "scenepainter.h"
 
 namespace {
 
@@ -59,6 +60,27 @@ void BM_Redraw(benchmark::State& state, const Case& c, bool compareWithPlain)
     if (compareWithPlain) {
         const double fast = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
         state.counters["plain_ratio"] = PlainSeconds(c) / fast;
+    }
+}
+
+// The window's way to the same picture: the fields read as the redraw reads them,
+// then the view's scene drawn by a fresh painter (in bands on the cores when big).
+void BM_WindowPicture(benchmark::State& state, const Case& c)
+{
+    varnik::SpiralValues values;
+    for (auto _ : state) {
+        varnik::RedrawState read;
+        varnik::ReadValues(read, values, c.spacing, c.length, c.layout);
+        varnik::View view;
+        view.layout = c.layout;
+        view.numbers = c.numbers;
+        view.Abstand = values.Abstand;
+        view.Laenge = values.Laenge;
+        view.Width = c.width;
+        view.Height = c.height;
+        view.marking = c.marking;
+        varnik::ScenePainter painter;
+        benchmark::DoNotOptimize(painter.Draw(view).Pixels().data());
     }
 }
 
@@ -125,6 +147,9 @@ void RegisterAll()
                 const std::string name = std::string("redraw/") + std::string(varnik::InfoOf(layout).name) + "/2/"
                     + length + "/" + SizeName(width, height);
                 benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, false)->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("window/" + name.substr(name.find('/') + 1)).c_str(), BM_WindowPicture, c)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
             }
         }
     }
