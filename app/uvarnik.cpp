@@ -296,7 +296,8 @@ void TForm1::AskGoTo()
         return;
     }
     NumberDialog dialog(this, QStringLiteral("Gehe zu Zahl"),
-        QStringLiteral("Zahl, die in der Mitte des Bildes stehen soll (bis 1.000.000.000.000.000.000):"),
+        QStringLiteral("Zahl, die in der Mitte des Bildes stehen soll (bis %1):")
+            .arg(QString::fromStdString(varnik::GermanNumber(varnik::LastNumberOf(*view)))),
         QStringLiteral("Gehe zu"), 1, QString());
     dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryCentredOn(*view, number)); });
     if (dialog.exec() != QDialog::Accepted || !dialog.number()) {

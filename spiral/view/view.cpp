@@ -157,6 +157,15 @@ ViewStep TryMoved(const View& view, std::int64_t dx, std::int64_t dy)
 
 View Moved(const View& view, std::int64_t dx, std::int64_t dy) { return ViewOf(TryMoved(view, dx, dy)); }
 
+std::uint64_t LastNumberOf(const View& view)
+{
+    if (!view.Laenge) {
+        return std::max(MaxViewNumber, view.Start);
+    }
+    NumberAngles angles;
+    return view.Start - 1 + static_cast<std::uint64_t>(PathOf(view, angles, true)->LastNumber());
+}
+
 ViewStep TryCentredOn(const View& view, std::uint64_t number)
 {
     NumberAngles angles;
@@ -168,8 +177,7 @@ ViewStep TryCentredOn(const View& view, std::uint64_t number)
             {std::to_string(number) + " lies before the start " + std::to_string(first),
                 "Die Spirale beginnt erst bei " + GermanNumber(first)}};
     }
-    const std::uint64_t last
-        = view.Laenge ? offset + static_cast<std::uint64_t>(path->LastNumber()) : std::max(MaxViewNumber, view.Start);
+    const std::uint64_t last = LastNumberOf(view);
     if (number > last) {
         return {std::nullopt,
             {std::to_string(number) + " lies beyond the last number " + std::to_string(last),

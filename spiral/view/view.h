@@ -103,6 +103,8 @@ struct ViewStep {
 // The picture follows the pointer by (dx, dy) pixels, right and down.
 View Moved(const View& view, std::int64_t dx, std::int64_t dy);
 ViewStep TryMoved(const View& view, std::int64_t dx, std::int64_t dy);
+// The last number a view can go to: its bounded picture's last, or without end 10^18.
+std::uint64_t LastNumberOf(const View& view);
 // Gehe zu: number at the picture's centre; refused in German before the start
 // ("Die Spirale beginnt erst bei …") and beyond the layout's last number or 10^18
 // ("Die Spirale reicht nur bis …").
