@@ -13,6 +13,7 @@
 #include "primeruns.h"
 #include "redraw.h"
 #include "squareview.h"
+#include "scenepainter.h"
 #include "squareviewpainter.h"
 
 namespace {
@@ -60,6 +61,29 @@ void BM_ViewDragStep(benchmark::State& state, std::uint64_t centre)
     }
 }
 
+// The same drag step on any layout through the window's painter: a new scene each
+// step, the pixels kept moved, the strips drawn by the scene.
+void BM_SceneDragStep(benchmark::State& state, varnik::LayoutId layout, std::uint64_t centre)
+{
+    varnik::View view;
+    view.layout = layout;
+    if (varnik::InfoOf(layout).lattice) {
+        view.Laenge.reset();
+    }
+    view.Width = Width;
+    view.Height = Height;
+    view = varnik::CentredOn(view, centre);
+    varnik::ScenePainter painter;
+    painter.Draw(view);
+    int sign = 1;
+    for (auto _ : state) {
+        view.CenterX += 5 * sign;
+        view.CenterY += 3 * sign;
+        sign = -sign;
+        benchmark::DoNotOptimize(painter.Draw(view).Pixels().data());
+    }
+}
+
 void BM_RedrawAroundOne(benchmark::State& state)
 {
     varnik::SpiralValues values;
@@ -100,6 +124,13 @@ BENCHMARK_CAPTURE(BM_ViewPicture, near_1e15, 999'999'946'134'789ULL)->Unit(bench
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewDragStep, near_1e6, 999'501)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewDragStep, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, square_near_1e18, varnik::LayoutId::Square, 999'999'999'500'000'001ULL)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, hex_near_1e18, varnik::LayoutId::Hexagonal, 999'999'999'500'000'001ULL)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, archimedean_1000, varnik::LayoutId::Archimedean, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, sacks_1000, varnik::LayoutId::Sacks, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, vogel_1000, varnik::LayoutId::Vogel, 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawAroundOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactoriseSemiprime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsPrime64)->Unit(benchmark::kNanosecond);
