@@ -125,8 +125,13 @@ std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_
             break;
         }
         // Each power of p that divides a number of the run divides out one more p.
+        // A run that holds no multiple of p holds none of its powers: most large
+        // primes cost one remainder, not one per power.
         for (std::uint64_t power = p;; power *= p) {
             const std::uint64_t offset = (power - first % power) % power; // first + offset: the first multiple
+            if (offset >= count) {
+                break;
+            }
             for (std::uint64_t i = offset; i < count; i += power) {
                 rest[i] /= p;
                 ++factors[i];

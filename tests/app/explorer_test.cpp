@@ -50,11 +50,24 @@ private slots:
     void savingFarOutSavesTheView();
     void archimedeanSpiralIsExploredWithinItsPicture();
     void hexagonalLatticeGoesTo10To18();
+    void everyNumberSetGoesWhereItsLayoutGoes_data();
+    void everyNumberSetGoesWhereItsLayoutGoes();
     void anotherLayoutKeepsTheNumberAtTheCentre();
 
 private:
     QSize Device() const { return PB1->devicePixelSize(); }
     QPointF Logical(QPoint device) const { return QPointF(device) / PB1->devicePixelRatioF(); }
+    // Opens the picture's context menu at the centre and triggers the entry at path.
+    void Choose(const QStringList& path) const
+    {
+        WhenOpen<QMenu>([path](QMenu* menu) {
+            WalkMenu(menu, path);
+            menu->close();
+        });
+        const QPoint at(PB1->width() / 2, PB1->height() / 2);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, PB1->mapToGlobal(at));
+        QApplication::sendEvent(PB1, &request);
+    }
     void Drag(QPoint fromDevice, QPoint byDevice) const
     {
         const QPointF from = Logical(fromDevice);
@@ -300,13 +313,7 @@ void ExplorerTest::archimedeanSpiralIsExploredWithinItsPicture()
 
 void ExplorerTest::hexagonalLatticeGoesTo10To18()
 {
-    WhenOpen<QMenu>([](QMenu* menu) {
-        WalkMenu(menu, {QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
-        menu->close();
-    });
-    const QPoint at(PB1->width() / 2, PB1->height() / 2);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, PB1->mapToGlobal(at));
-    QApplication::sendEvent(PB1, &request);
+    Choose({QStringLiteral("Spirale"), QStringLiteral("sechseckig")});
     QCOMPARE(GoTo(QStringLiteral("1.000.000.000.000.000.000")), QString());
     varnik::View view;
     view.layout = varnik::LayoutId::Hexagonal;
@@ -316,6 +323,41 @@ void ExplorerTest::hexagonalLatticeGoesTo10To18()
     view = varnik::CentredOn(view, varnik::MaxViewNumber);
     QVERIFY(SamePicture(Shown(), ScenePicture(view), QStringLiteral("hexagonal-1e18")));
     QTRY_COMPARE(readout->text(), QStringLiteral("1.000.000.000.000.000.000 = 2¹⁸ · 5¹⁸"));
+}
+
+void ExplorerTest::everyNumberSetGoesWhereItsLayoutGoes_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<int>("set");
+    QTest::newRow("TwinsOnTheHexagonalLattice") << QStringLiteral("sechseckig") << QStringLiteral("Primzahlzwillinge")
+                                               << int(varnik::NumberSetId::Twins);
+    QTest::newRow("OmegaOnTheSquareSpiral") << QStringLiteral("quadratisch")
+                                           << QStringLiteral("nach Anzahl der Primfaktoren")
+                                           << int(varnik::NumberSetId::Omega);
+}
+
+// Far out, after a drag: the picture is the core's scene of the same view.
+void ExplorerTest::everyNumberSetGoesWhereItsLayoutGoes()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, numbers);
+    QFETCH(int, set);
+    Choose({QStringLiteral("Spirale"), layout});
+    Choose({QStringLiteral("Zahlen"), numbers});
+    QCOMPARE(GoTo(QStringLiteral("999.999.999.999.999.989")), QString());
+    Drag(QPoint(200, 200), QPoint(-30, 18));
+    varnik::View view;
+    view.layout = layout == QStringLiteral("sechseckig") ? varnik::LayoutId::Hexagonal : varnik::LayoutId::Square;
+    view.numbers = {static_cast<varnik::NumberSetId>(set)};
+    view.Laenge.reset();
+    view.Width = Device().width();
+    view.Height = Device().height();
+    view = varnik::Moved(varnik::CentredOn(view, 999'999'999'999'999'989ULL), -30, 18);
+    if (auto* legend = form->findChild<QLabel*>(QStringLiteral("ColourLegend"))) {
+        legend->hide(); // a widget of its own over the picture, which is compared under it
+    }
+    QVERIFY(SamePicture(Shown(), ScenePicture(view), QStringLiteral("far-") + numbers));
 }
 
 void ExplorerTest::anotherLayoutKeepsTheNumberAtTheCentre()

@@ -12,6 +12,7 @@
 #include "primality.h"
 #include "redraw.h"
 #include "scene.h"
+#include "scenepainter.h"
 
 namespace varnik {
 namespace {
@@ -123,10 +124,43 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Parts,
             Make(LayoutId::Square, 2, std::nullopt, 241, 199, {NumberSetId::Twins},
                 Marking::Line(7, LineDirection::Rising, Lattice::Hexagonal)),
             999'999'999'999'999'989},
+        PartsCase{"SquareOmegaFarOut", Make(LayoutId::Square, 2, std::nullopt, 241, 199, {NumberSetId::Omega}),
+            999'999'999'999'999'989},
         PartsCase{"HexWithoutEndFarOut",
             Make(LayoutId::Hexagonal, 3, std::nullopt, 241, 199, {},
                 Marking::Line(999'999'999'999'000'000, LineDirection::Rising, Lattice::Hexagonal)),
             999'999'999'999'000'000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Painted : public ::testing::TestWithParam<PartsCase> { };
+
+// The window's painter: after moves of every kind (strips across, down, both,
+// farther than the picture) and a change of spacing, its picture is the fresh one.
+TEST_P(Painted, IsTheFreshPictureAfterEveryMove)
+{
+    const PartsCase& c = GetParam();
+    View view = c.centre != 0 ? CentredOn(c.view, c.centre) : c.view;
+    ScenePainter painter;
+    painter.Draw(view);
+    const std::pair<int, int> moves[] = {{5, 3}, {-17, 0}, {0, -40}, {230, 11}, {-1, -1}, {400, 300}};
+    for (const auto& [dx, dy] : moves) {
+        view.CenterX += dx;
+        view.CenterY += dy;
+        ASSERT_TRUE(SamePicture(painter.Draw(view), Scene(view).Draw(),
+            std::string("painted-") + c.name + "-" + std::to_string(dx) + "-" + std::to_string(dy)));
+    }
+    view.Abstand += 1;
+    EXPECT_EQ(painter.Draw(view).Pixels(), Scene(view).Draw().Pixels());
+    EXPECT_EQ(painter.DrawnPixels(), static_cast<long long>(view.Width) * view.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Painted,
+    ::testing::Values(PartsCase{"ArchimedeanMarked", Make(LayoutId::Archimedean, 4, 700, 241, 199, {}, Euler), 300},
+        PartsCase{"SquareOmegaFarOut", Make(LayoutId::Square, 2, std::nullopt, 241, 199, {NumberSetId::Omega}),
+            999'999'999'999'999'989},
+        PartsCase{"HexTwinsFarOut", Make(LayoutId::Hexagonal, 3, std::nullopt, 241, 199, {NumberSetId::Twins}),
+            999'999'999'999'000'000},
+        PartsCase{"VogelRandom", Make(LayoutId::Vogel, 3, 1500, 241, 199, {NumberSetId::Random, 5}), 500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Moved : public ::testing::TestWithParam<LayoutId> { };
