@@ -79,11 +79,42 @@ NumberClasses OmegaSet::ClassesUpTo(std::int64_t end, int threads) const
 namespace {
 
 // The primes below 1.4 * 10^6, whose cube lies beyond every number a view shows
-// (below 2.7 * 10^18): made once per process.
-const std::vector<std::uint32_t>& FarSievingPrimes()
+// (below 2.7 * 10^18), each with its reciprocal: made once per process.
+struct FarPrime {
+    std::uint32_t p;
+    double reciprocal;
+};
+const std::vector<FarPrime>& FarSievingPrimes()
 {
-    static const std::vector<std::uint32_t> primes = PrimesUpTo(1'400'000);
+    static const std::vector<FarPrime> primes = [] {
+        std::vector<FarPrime> made;
+        for (const std::uint32_t p : PrimesUpTo(1'400'000)) {
+            made.push_back({p, 1.0 / p});
+        }
+        return made;
+    }();
     return primes;
+}
+
+// n mod p for n below 2^63. The quotient from the reciprocal is off by at most a
+// few (a double's 53 bits of n / p, p at least 2^9), and the remainder is then
+// set right by adding or taking away p: a multiplication in place of a 64-bit
+// division, which is most of a far run's time.
+std::uint64_t Remainder(std::uint64_t n, const FarPrime& prime)
+{
+    const auto p = static_cast<std::int64_t>(prime.p);
+    if (p < 512) {
+        return n % prime.p;
+    }
+    const auto q = static_cast<std::int64_t>(static_cast<double>(n) * prime.reciprocal);
+    std::int64_t r = static_cast<std::int64_t>(n) - q * p;
+    while (r < 0) {
+        r += p;
+    }
+    while (r >= p) {
+        r -= p;
+    }
+    return static_cast<std::uint64_t>(r);
 }
 
 // The largest b with b^3 <= n.
@@ -109,7 +140,7 @@ std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_
     }
     const std::uint64_t last = first + (count - 1);
     const std::uint64_t bound = CubeRoot(last) + 1; // the rest then has at most two prime factors
-    if (bound > FarSievingPrimes().back()) { // beyond every view: factorise one by one
+    if (bound > FarSievingPrimes().back().p) { // beyond every view: factorise one by one
         for (std::size_t i = 0; i < count; ++i) {
             classes[i] = ClassOf(ColourOf(first + i));
         }
@@ -120,7 +151,8 @@ std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_
     for (std::size_t i = 0; i < count; ++i) {
         rest[i] = first + i;
     }
-    for (const std::uint32_t p : FarSievingPrimes()) {
+    for (const FarPrime& prime : FarSievingPrimes()) {
+        const std::uint32_t p = prime.p;
         if (p > bound) {
             break;
         }
@@ -128,7 +160,8 @@ std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_
         // A run that holds no multiple of p holds none of its powers: most large
         // primes cost one remainder, not one per power.
         for (std::uint64_t power = p;; power *= p) {
-            const std::uint64_t offset = (power - first % power) % power; // first + offset: the first multiple
+            const std::uint64_t below = power == p ? Remainder(first, prime) : first % power;
+            const std::uint64_t offset = (power - below) % power; // first + offset: the first multiple
             if (offset >= count) {
                 break;
             }
