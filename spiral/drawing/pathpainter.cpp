@@ -14,49 +14,27 @@ bool Touches(TPoint p, std::int64_t r, const PixelBox& box)
     return p.x + r >= box.left && p.x - r <= box.right && p.y + r >= box.top && p.y - r <= box.bottom;
 }
 
-// A disc to draw once the path is done.
-struct PendingDisc {
-    TPoint place;
-    TColor colour;
-};
+// How far from the box the walks look for numbers: far enough for every step
+// of the path that can touch it, and for every disc.
+std::int64_t WalkMargin(PlanePath& path)
+{
+    const std::int64_t discReach = std::int64_t{path.DiscRadius()} + 1;
+    return path.HasPath() ? std::max<std::int64_t>(path.PathReach(), discReach) : discReach;
+}
 
 // The path's steps that can touch box, each from its number's place through
-// the points between to the next number's, and the discs of the numbers that
-// have one, in the layout's order: one walk over the places. A step that
+// the points between to the next number's, in the layout's order. A step that
 // touches box starts and ends within PathReach of it, so both of its numbers
 // are among those handed on.
-template <typename Step>
-void WalkPlaces(
-    const RedrawState& state, PlanePath& path, const PixelBox& box, Step step, std::vector<PendingDisc>& discs)
+template <typename Step> void WalkPath(PlanePath& path, const PixelBox& box, Step step)
 {
-    const std::int32_t R = path.DiscRadius();
-    // No disc of a later number touches the box, and the table of a picture's
-    // numbers may end there: the path's walk reaches a little farther.
-    const std::int64_t lastDisc = path.LastNumberNear(box);
-    const std::int64_t firstDisc = path.FirstNumber();
-    const auto disc = [&](std::int64_t n, TPoint p) {
-        if (n >= firstDisc && n <= lastDisc && Touches(p, R, box)) {
-            const TColor colour = DiscColour(state, n);
-            if (colour != 0) {
-                discs.push_back({p, colour});
-            }
-        }
-    };
     if (!path.HasPath()) {
-        // Only the numbers with a disc need their places.
-        path.ForEachNumberNear(box, R + 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t n = first; n <= std::min(last, lastDisc); ++n) {
-                if (DiscColour(state, n) != 0) {
-                    disc(n, path.PixelOf(n));
-                }
-            }
-        });
         return;
     }
     std::int64_t previous = -1;
     TPoint previousPlace;
     std::vector<TPoint> between;
-    path.ForEachPlaceNear(box, std::max<std::int64_t>(path.PathReach(), R + 1), [&](std::int64_t n, TPoint p) {
+    path.ForEachPlaceNear(box, WalkMargin(path), [&](std::int64_t n, TPoint p) {
         if (n == previous + 1) {
             between.clear();
             path.PathBetween(previous, between);
@@ -66,7 +44,31 @@ void WalkPlaces(
         }
         previous = n;
         previousPlace = p;
-        disc(n, p);
+    });
+}
+
+// The discs of the numbers that have one and touch box, in the layout's order
+// (the numbers in increasing order, as the path's walk visits them): a second
+// walk over the numbers, after the path's, so that nothing is kept per disc and
+// the figures of a picture of any size stream out in bounded memory. Only the
+// numbers with a disc need their places.
+template <typename Disc> void WalkDiscs(const RedrawState& state, PlanePath& path, const PixelBox& box, Disc disc)
+{
+    const std::int32_t R = path.DiscRadius();
+    // No disc of a later number touches the box, and the table of a picture's
+    // numbers may end there: the path's walk reaches a little farther.
+    const std::int64_t lastDisc = path.LastNumberNear(box);
+    const std::int64_t firstDisc = path.FirstNumber();
+    path.ForEachNumberNear(box, WalkMargin(path), [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t n = std::max(first, firstDisc); n <= std::min(last, lastDisc); ++n) {
+            const TColor colour = DiscColour(state, n);
+            if (colour != 0) {
+                const TPoint p = path.PixelOf(n);
+                if (Touches(p, R, box)) {
+                    disc(p, colour);
+                }
+            }
+        }
     });
 }
 
@@ -87,26 +89,22 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
 
     canvas.Pen.Color = clSilver;
     canvas.Pen.Style = psSolid;
-    std::vector<PendingDisc> discs;
-    WalkPlaces(
-        state, path, band,
-        [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
-            if (!joined) {
-                return;
-            }
-            canvas.MoveTo(x(from), y(from));
-            for (const TPoint& p : between) {
-                canvas.LineTo(x(p), y(p));
-            }
-            canvas.LineTo(x(to), y(to));
-        },
-        discs);
+    WalkPath(path, band, [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
+        if (!joined) {
+            return;
+        }
+        canvas.MoveTo(x(from), y(from));
+        for (const TPoint& p : between) {
+            canvas.LineTo(x(p), y(p));
+        }
+        canvas.LineTo(x(to), y(to));
+    });
 
     canvas.Pen.Style = psClear;
-    for (const PendingDisc& d : discs) {
-        canvas.Brush.Color = d.colour;
-        canvas.Ellipse(x(d.place) - R, y(d.place) - R, x(d.place) + R + 1, y(d.place) + R + 1);
-    }
+    WalkDiscs(state, path, band, [&](TPoint p, TColor colour) {
+        canvas.Brush.Color = colour;
+        canvas.Ellipse(x(p) - R, y(p) - R, x(p) + R + 1, y(p) + R + 1);
+    });
 
     canvas.Brush.Color = clRed;
     for (const std::int64_t n : MarkedOf(state)) {
@@ -125,48 +123,37 @@ void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int
     const PixelBox picture{0, 0, width - 1, height - 1};
     const std::int32_t R = path.DiscRadius();
     // Runs of lines that touch the picture, as the painter draws them.
-    std::vector<TPoint> run;
-    const auto flush = [&] {
-        if (run.size() >= 2) {
-            sinks.polyline(run);
+    PolylineRun run(sinks);
+    const auto flush = [&] { run.Finish(); };
+    WalkPath(path, picture, [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
+        if (!joined) {
+            flush(); // a gap in the numbers is a gap in the path
+            return;
         }
-        run.clear();
-    };
-    std::vector<PendingDisc> discs;
-    WalkPlaces(
-        state, path, picture,
-        [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
-            if (!joined) {
-                flush(); // a gap in the numbers is a gap in the path
+        const auto line = [&](TPoint a, TPoint b) {
+            if (a == b) {
                 return;
             }
-            const auto line = [&](TPoint a, TPoint b) {
-                if (a == b) {
-                    return;
-                }
-                const bool visible = std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < width && std::max(a.y, b.y) >= 0
-                    && std::min(a.y, b.y) < height;
-                if (!visible) {
-                    flush();
-                    return;
-                }
-                if (run.empty()) {
-                    run.push_back(a);
-                }
-                run.push_back(b);
-            };
-            TPoint at = from;
-            for (const TPoint& p : between) {
-                line(at, p);
-                at = p;
+            const bool visible = std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < width && std::max(a.y, b.y) >= 0
+                && std::min(a.y, b.y) < height;
+            if (!visible) {
+                flush();
+                return;
             }
-            line(at, to);
-        },
-        discs);
+            if (run.Empty()) {
+                run.Add(a);
+            }
+            run.Add(b);
+        };
+        TPoint at = from;
+        for (const TPoint& p : between) {
+            line(at, p);
+            at = p;
+        }
+        line(at, to);
+    });
     flush();
-    for (const PendingDisc& d : discs) {
-        sinks.circle({d.place, R, d.colour});
-    }
+    WalkDiscs(state, path, picture, [&](TPoint p, TColor colour) { sinks.circle({p, R, colour}); });
     for (const std::int64_t n : MarkedOf(state)) {
         if (n < path.FirstNumber() || n > path.LastNumber()) {
             continue;
