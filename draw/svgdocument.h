@@ -64,7 +64,6 @@ private:
 // the figures in the top left corner, as the window shows it: a small key of a
 // coloured square and the words per colour.
 void WriteSvgDocument(int width, int height, const std::function<void(const FigureSinks&)>& figures,
-    const std::function<void(std::string_view)>& write,
-    std::span<const std::pair<TColor, std::string>> legend = {});
+    const std::function<void(std::string_view)>& write, std::span<const std::pair<TColor, std::string>> legend = {});
 
 } // namespace varnik

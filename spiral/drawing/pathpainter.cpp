@@ -22,11 +22,42 @@ std::int64_t WalkMargin(PlanePath& path)
     return path.HasPath() ? std::max<std::int64_t>(path.PathReach(), discReach) : discReach;
 }
 
+// The discs a walk over box hands on: of the numbers that have one, touching box.
+class DiscsIn {
+public:
+    DiscsIn(const RedrawState& state, PlanePath& path, const PixelBox& box)
+        : state_(state),
+          box_(box),
+          R_(path.DiscRadius()),
+          firstDisc_(path.FirstNumber()),
+          // No disc of a later number touches the box, and the table of a picture's
+          // numbers may end there: the path's walk reaches a little farther.
+          lastDisc_(path.LastNumberNear(box))
+    {
+    }
+
+    bool MayHave(std::int64_t n) const { return n >= firstDisc_ && n <= lastDisc_; }
+    // The colour of number n's disc at p, 0 for none or none that touches box;
+    // n must be MayHave's.
+    TColor Colour(std::int64_t n, TPoint p) const
+    {
+        const TColor colour = DiscColour(state_, n);
+        return colour != 0 && Touches(p, R_, box_) ? colour : 0;
+    }
+
+private:
+    const RedrawState& state_;
+    PixelBox box_;
+    std::int32_t R_;
+    std::int64_t firstDisc_;
+    std::int64_t lastDisc_;
+};
+
 // The path's steps that can touch box, each from its number's place through
-// the points between to the next number's, in the layout's order. A step that
-// touches box starts and ends within PathReach of it, so both of its numbers
-// are among those handed on.
-template <typename Step> void WalkPath(PlanePath& path, const PixelBox& box, Step step)
+// the points between to the next number's, in the layout's order, and every
+// number walked with its place (visit). A step that touches box starts and
+// ends within PathReach of it, so both of its numbers are among those handed on.
+template <typename Step, typename Visit> void WalkPath(PlanePath& path, const PixelBox& box, Step step, Visit visit)
 {
     if (!path.HasPath()) {
         return;
@@ -44,27 +75,23 @@ template <typename Step> void WalkPath(PlanePath& path, const PixelBox& box, Ste
         }
         previous = n;
         previousPlace = p;
+        visit(n, p);
     });
 }
 
-// The discs of the numbers that have one and touch box, in the layout's order
-// (the numbers in increasing order, as the path's walk visits them): a second
-// walk over the numbers, after the path's, so that nothing is kept per disc and
-// the figures of a picture of any size stream out in bounded memory. Only the
-// numbers with a disc need their places.
+// The discs that touch box in the layout's order (the numbers in increasing
+// order, as the path's walk visits them), in a walk over the numbers of their
+// own, in which only the numbers with a disc need their places: for a layout
+// without a path, and after the path's walk where the discs cannot wait for it
+// (the figures of a picture of any size, which stream out in bounded memory).
 template <typename Disc> void WalkDiscs(const RedrawState& state, PlanePath& path, const PixelBox& box, Disc disc)
 {
-    const std::int32_t R = path.DiscRadius();
-    // No disc of a later number touches the box, and the table of a picture's
-    // numbers may end there: the path's walk reaches a little farther.
-    const std::int64_t lastDisc = path.LastNumberNear(box);
-    const std::int64_t firstDisc = path.FirstNumber();
+    const DiscsIn discs(state, path, box);
     path.ForEachNumberNear(box, WalkMargin(path), [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t n = std::max(first, firstDisc); n <= std::min(last, lastDisc); ++n) {
-            const TColor colour = DiscColour(state, n);
-            if (colour != 0) {
+        for (std::int64_t n = first; n <= last; ++n) {
+            if (discs.MayHave(n) && DiscColour(state, n) != 0) {
                 const TPoint p = path.PixelOf(n);
-                if (Touches(p, R, box)) {
+                if (const TColor colour = discs.Colour(n, p)) {
                     disc(p, colour);
                 }
             }
@@ -87,24 +114,48 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
     const auto x = [&](TPoint p) { return static_cast<int>(p.x - left); };
     const auto y = [&](TPoint p) { return static_cast<int>(p.y - top); };
 
+    // The discs go over the whole path. A band's are few enough to keep while its
+    // path is drawn, which spares a second walk over its numbers.
+    struct PendingDisc {
+        TPoint place;
+        TColor colour;
+    };
+    std::vector<PendingDisc> discs;
+    const DiscsIn discsIn(state, path, band);
     canvas.Pen.Color = clSilver;
     canvas.Pen.Style = psSolid;
-    WalkPath(path, band, [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
-        if (!joined) {
-            return;
-        }
-        canvas.MoveTo(x(from), y(from));
-        for (const TPoint& p : between) {
-            canvas.LineTo(x(p), y(p));
-        }
-        canvas.LineTo(x(to), y(to));
-    });
+    WalkPath(
+        path, band,
+        [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
+            if (!joined) {
+                return;
+            }
+            canvas.MoveTo(x(from), y(from));
+            for (const TPoint& p : between) {
+                canvas.LineTo(x(p), y(p));
+            }
+            canvas.LineTo(x(to), y(to));
+        },
+        [&](std::int64_t n, TPoint p) {
+            if (discsIn.MayHave(n)) {
+                if (const TColor colour = discsIn.Colour(n, p)) {
+                    discs.push_back({p, colour});
+                }
+            }
+        });
 
-    canvas.Pen.Style = psClear;
-    WalkDiscs(state, path, band, [&](TPoint p, TColor colour) {
+    const auto draw = [&](TPoint p, TColor colour) {
         canvas.Brush.Color = colour;
         canvas.Ellipse(x(p) - R, y(p) - R, x(p) + R + 1, y(p) + R + 1);
-    });
+    };
+    canvas.Pen.Style = psClear;
+    if (path.HasPath()) {
+        for (const PendingDisc& d : discs) {
+            draw(d.place, d.colour);
+        }
+    } else {
+        WalkDiscs(state, path, band, draw);
+    }
 
     canvas.Brush.Color = clRed;
     for (const std::int64_t n : MarkedOf(state)) {
@@ -125,33 +176,37 @@ void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int
     // Runs of lines that touch the picture, as the painter draws them.
     PolylineRun run(sinks);
     const auto flush = [&] { run.Finish(); };
-    WalkPath(path, picture, [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
-        if (!joined) {
-            flush(); // a gap in the numbers is a gap in the path
-            return;
-        }
-        const auto line = [&](TPoint a, TPoint b) {
-            if (a == b) {
+    const auto nothing = [](std::int64_t, TPoint) {};
+    WalkPath(
+        path, picture,
+        [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
+            if (!joined) {
+                flush(); // a gap in the numbers is a gap in the path
                 return;
             }
-            const bool visible = std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < width && std::max(a.y, b.y) >= 0
-                && std::min(a.y, b.y) < height;
-            if (!visible) {
-                flush();
-                return;
+            const auto line = [&](TPoint a, TPoint b) {
+                if (a == b) {
+                    return;
+                }
+                const bool visible = std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < width && std::max(a.y, b.y) >= 0
+                    && std::min(a.y, b.y) < height;
+                if (!visible) {
+                    flush();
+                    return;
+                }
+                if (run.Empty()) {
+                    run.Add(a);
+                }
+                run.Add(b);
+            };
+            TPoint at = from;
+            for (const TPoint& p : between) {
+                line(at, p);
+                at = p;
             }
-            if (run.Empty()) {
-                run.Add(a);
-            }
-            run.Add(b);
-        };
-        TPoint at = from;
-        for (const TPoint& p : between) {
-            line(at, p);
-            at = p;
-        }
-        line(at, to);
-    });
+            line(at, to);
+        },
+        nothing);
     flush();
     WalkDiscs(state, path, picture, [&](TPoint p, TColor colour) { sinks.circle({p, R, colour}); });
     for (const std::int64_t n : MarkedOf(state)) {

@@ -226,14 +226,15 @@ TEST_F(LayoutRenderTest, TilesOfANewLayout)
 // PNG a Description text that image viewers show. A poster of the primes has none.
 TEST_F(LayoutRenderTest, OmegaPostersCarryTheirLegend)
 {
-    View omega = Viewed(LayoutId::Hexagonal, 360, {NumberSetId::Omega});
-    const std::vector<std::pair<TColor, std::string>> legend = Scene(omega).Legend();
+    const std::vector<std::pair<TColor, std::string>> legend
+        = Scene(Viewed(LayoutId::Hexagonal, 360, {NumberSetId::Omega})).Legend();
     ASSERT_EQ(legend.size(), 5U);
     ASSERT_EQ(legend[0].second, "1 Primfaktor");
     for (const bool omegaSet : {true, false}) {
         const std::vector<std::string> numbers = {"--numbers", omegaSet ? "omega" : "primes"};
         for (const char* name : {"p.svg", "p.png"}) {
-            std::vector<std::string> arguments = {"--layout", "hex", "--size", "241x199", "--output", (dir_ / name).string()};
+            std::vector<std::string> arguments
+                = {"--layout", "hex", "--size", "241x199", "--output", (dir_ / name).string()};
             arguments.insert(arguments.end(), numbers.begin(), numbers.end());
             const RunResult run = RunRenderer(arguments);
             ASSERT_EQ(run.status, 0) << run.errors;
@@ -249,7 +250,8 @@ TEST_F(LayoutRenderTest, OmegaPostersCarryTheirLegend)
         const std::size_t key = svg.find("<g id=\"legend\"");
         ASSERT_NE(key, std::string::npos);
         EXPECT_EQ(svg.find("<circle", key), std::string::npos);
-        const std::regex entry(R"(<rect x="9" y="\d+" width="10" height="10" fill="(#[0-9a-f]{6})"/><text x="24" y="\d+">([^<]*)</text>)");
+        const std::regex entry(
+            R"re(<rect x="9" y="\d+" width="10" height="10" fill="(#[0-9a-f]{6})"/><text x="24" y="\d+">([^<]*)</text>)re");
         std::vector<std::pair<TColor, std::string>> found;
         for (auto it = std::sregex_iterator(svg.begin() + static_cast<std::ptrdiff_t>(key), svg.end(), entry);
              it != std::sregex_iterator(); ++it) {
@@ -258,7 +260,9 @@ TEST_F(LayoutRenderTest, OmegaPostersCarryTheirLegend)
         EXPECT_EQ(found, legend);
         QString text = QStringLiteral("Farben der Scheiben:");
         for (const auto& [colour, words] : legend) {
-            text += QStringLiteral("\n#%1 %2").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).arg(QString::fromStdString(words));
+            text += QStringLiteral("\n#%1 %2")
+                        .arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                        .arg(QString::fromStdString(words));
         }
         EXPECT_EQ(png.text(QStringLiteral("Description")), text);
         const std::string check = "pngcheck -q '" + (dir_ / "p.png").string() + "' > /dev/null";

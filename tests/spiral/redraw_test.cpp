@@ -66,7 +66,7 @@ TEST_P(LayoutBound, IsTheLastNumberPlaced)
     view.layout = c.layout;
     view.Abstand = c.Abstand;
     view.Laenge = c.Laenge;
-    EXPECT_EQ(MaxNumberOf(view), c.last);
+    EXPECT_EQ(varnik::MaxNumberOf(view), c.last);
     EXPECT_NO_THROW(CheckView(view));
     if (c.layout != LayoutId::Archimedean) { // which places as far as its table
         EXPECT_EQ(PathOf(view, none)->LastNumber(), c.layout == LayoutId::Square ? 4 * 90 * 90 + 2 * 90 + 1 : c.last);
@@ -75,7 +75,7 @@ TEST_P(LayoutBound, IsTheLastNumberPlaced)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutBound,
     ::testing::ValuesIn(std::vector<LayoutBoundCase>{
-        {"SquareKeepsItsTable", LayoutId::Square, 2, 360, 33306},           // (180 + 2)(180 + 3); 90 rounds placed
+        {"SquareKeepsItsTable", LayoutId::Square, 2, 360, 33306},          // (180 + 2)(180 + 3); 90 rounds placed
         {"ArchimedeanKeepsItsTable", LayoutId::Archimedean, 19, 170, 131}, // 131 = Round(10.9 * 11.9)
         // Ring k of the hexagonal lattice ends at 3k(k + 1) + 1 (OEIS A003215), the
         // last whole ring within Laenge pixels is Laenge / (2 Abstand).
