@@ -194,10 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ViewsAnywhere,
             }(),
             0},
         // The seeds at both ends of 64 bits, which the window takes too.
-        {"RandomSeedZero", {"--numbers", "random:0"}, Viewed(LayoutId::Square, std::nullopt, {NumberSetId::Random, 0}),
-            0},
+        {"RandomSeedZero", {"--numbers", "random:0"}, Viewed(LayoutId::Square, 360, {NumberSetId::Random, 0}), 0},
         {"RandomSeedLargest", {"--layout", "hex", "--numbers", "random:18446744073709551615"},
-            Viewed(LayoutId::Hexagonal, std::nullopt, {NumberSetId::Random, 18'446'744'073'709'551'615ULL}), 0},
+            Viewed(LayoutId::Hexagonal, 360, {NumberSetId::Random, 18'446'744'073'709'551'615ULL}), 0},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
