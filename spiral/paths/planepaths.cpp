@@ -54,9 +54,11 @@ void CheckReach(std::int32_t Abstand, std::int32_t Laenge, std::int32_t /*MaxNum
 
 constexpr std::array<LayoutInfo, 5> AllLayouts = {{
     {LayoutId::Square, "square", "quadratisch", "quadratisch", Lattice::Square,
-        "the path's rounds: about Länge pixels out from the centre", Make<SquarePath>, CheckSquareSpiral, CalcMaxNumber},
+        "the path's rounds: about Länge pixels out from the centre", Make<SquarePath>, CheckSquareSpiral,
+        CalcMaxNumber},
     {LayoutId::Archimedean, "archimedean", "archimedisch", "archimedisch", std::nullopt,
-        "the numbers up to (Länge/Abstand + 2)(Länge/Abstand + 3)", MakeArchimedean, CheckArchimedeanSpiral, CalcMaxNumber},
+        "the numbers up to (Länge/Abstand + 2)(Länge/Abstand + 3)", MakeArchimedean, CheckArchimedeanSpiral,
+        CalcMaxNumber},
     {LayoutId::Sacks, "sacks", "sacks", "Sacks", std::nullopt, "the numbers within Länge pixels of the centre",
         Make<SacksPath>, CheckReach, LastPlaced<SacksPath>},
     {LayoutId::Hexagonal, "hex", "sechseckig", "sechseckig", Lattice::Hexagonal,
