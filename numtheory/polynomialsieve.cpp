@@ -388,6 +388,39 @@ double CellInverseLogs(const Quadratic& f, std::int64_t first, std::int64_t last
     return sum;
 }
 
+// A cell's share of the expected count: constant / ln f(k) summed over its k,
+// each value's share capped at 1, since no value is prime with a probability
+// above 1. The estimate passes 1 only where ln f(k) < constant, that is for
+// values below e^constant, near the start of a range; a cell whose values all
+// lie above that is summed as it always was.
+double CellExpected(const Quadratic& f, std::int64_t first, std::int64_t last, double constant)
+{
+    const Bounds around = ValueBounds(f, first, last);
+    if (around.smallest >= 2 && constant * InverseLog(static_cast<double>(around.smallest)) <= 1) {
+        return constant * CellInverseLogs(f, first, last);
+    }
+    double uncapped = 0; // the sum of 1 / ln f(k) over the values the cap leaves alone
+    double capped = 0;   // how many values count 1
+    for (std::int64_t k = first;; ++k) {
+        const Int128 v = Value(f, k);
+        if (v >= 2) {
+            const double inverse = InverseLog(static_cast<double>(v));
+            if (constant * inverse > 1) {
+                ++capped;
+            } else {
+                uncapped += inverse;
+            }
+        }
+        if (k == last) {
+            break;
+        }
+    }
+    if (capped == 0) {
+        return constant * CellInverseLogs(f, first, last); // the cap does not bind: the sum as it always was
+    }
+    return constant * uncapped + capped;
+}
+
 Int128 ExpectedUnits(const Quadratic& f, KRange range, double constant, int threads)
 {
     if (constant == 0) {
@@ -403,7 +436,7 @@ Int128 ExpectedUnits(const Quadratic& f, KRange range, double constant, int thre
              cell < std::min(firstCell + cells, firstCell + (piece + 1) * CellsPerPiece); ++cell) {
             const std::int64_t low = std::max(range.first, cell * ExpectedCellTerms);
             const std::int64_t high = std::min(range.last, cell * ExpectedCellTerms + ExpectedCellTerms - 1);
-            sum += static_cast<Int128>(std::llround(constant * CellInverseLogs(f, low, high) * ExpectedUnitsPerOne));
+            sum += static_cast<Int128>(std::llround(CellExpected(f, low, high, constant) * ExpectedUnitsPerOne));
         }
         units[static_cast<std::size_t>(piece)] = sum;
     });

@@ -36,7 +36,9 @@ inline constexpr std::int64_t ExpectedUnitsPerOne = 1'000'000'000;
 struct PolynomialPrimeCount {
     std::uint64_t primes = 0; // prime values
     std::uint64_t values = 0; // values of at least 2; smaller ones count in neither
-    Int128 expectedUnits = 0; // C_f * sum of 1 / ln f(k) over those values, in units of 1e-9
+    // The sum over those values of C_f / ln f(k), each at most 1 (the probability
+    // of one value being prime), in units of 1e-9.
+    Int128 expectedUnits = 0;
     HardyLittlewood constant;
     double Expected() const { return static_cast<double>(expectedUnits) / ExpectedUnitsPerOne; }
 };

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -108,6 +109,37 @@ PngAssembler::PngAssembler(int width, int height, Compression compression, int b
 {
 }
 
+void PngAssembler::AddText(const std::string& keyword, const std::string& text)
+{
+    std::string data = keyword + '\0';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            data += static_cast<char>(c);
+            ++i;
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) { // U+0080 to U+00FF
+            data += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+            i += 2;
+        } else {
+            data += '?';
+            for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++i) {
+            }
+        }
+    }
+    texts_.push_back(std::move(data));
+}
+
+std::string LegendText(const std::vector<std::pair<TColor, std::string>>& legend)
+{
+    std::string text;
+    for (const auto& [colour, words] : legend) {
+        char name[8];
+        std::snprintf(name, sizeof name, "#%06x", static_cast<unsigned>(colour & 0xFFFFFF));
+        text += (text.empty() ? "" : "\n") + std::string(name) + " " + words;
+    }
+    return text;
+}
+
 std::string PngAssembler::Header() const
 {
     std::string file("\x89PNG\r\n\x1a\n", 8);
@@ -125,6 +157,9 @@ std::string PngAssembler::Header() const
         palette += static_cast<char>(colour & 0xFF);
     }
     file += Chunk("PLTE", palette);
+    for (const std::string& text : texts_) {
+        file += Chunk("tEXt", text);
+    }
     return file;
 }
 

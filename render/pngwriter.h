@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bitmap.h"
 #include "deflatepiece.h"
@@ -42,15 +44,23 @@ using CompressedBand = DeflatedPiece;
 // first four colours of PictureColours) or 4 (all of them).
 void PngRows(const TBitmap& band, std::string& raw, int bits = 2);
 
+// The key to the discs' colours as the text of a PNG's "Description": a line
+// per colour, "#e69f00 2 Primfaktoren"; empty without a legend.
+std::string LegendText(const std::vector<std::pair<TColor, std::string>>& legend);
+
 // Compresses band; the last band ends the deflate stream. Runs on any thread.
 CompressedBand CompressBand(const TBitmap& band, Compression compression, bool last, int bits = 2);
 
-// The PNG file around the compressed bands: signature, header and palette
-// first, the bands as IDAT chunks as they come, and the stream's Adler-32 with
-// the end chunk last. Write is called with each piece of the file in order.
+// The PNG file around the compressed bands: signature, header, palette and
+// texts first, the bands as IDAT chunks as they come, and the stream's Adler-32
+// with the end chunk last. Write is called with each piece of the file in order.
 class PngAssembler {
 public:
     PngAssembler(int width, int height, Compression compression, int bits = 2);
+    // A tEXt chunk for the header, which image viewers show as the file's
+    // properties: a keyword of the PNG standard ("Description") and UTF-8 text,
+    // written in Latin-1 as the standard asks (a character beyond it as '?').
+    void AddText(const std::string& keyword, const std::string& text);
     std::string Header() const;
     std::string Band(const CompressedBand& band); // the next band's chunk
     std::string Trailer() const;
@@ -60,6 +70,7 @@ private:
     int height_;
     Compression compression_;
     int bits_;
+    std::vector<std::string> texts_; // the tEXt chunks' data
     std::uint32_t adler_ = 1;
     bool first_ = true;
 };

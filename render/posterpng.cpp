@@ -11,6 +11,9 @@ void WritePosterPng(
 {
     threads = picture.ThreadsWithinBudget(threads);
     PngAssembler png(picture.Width(), picture.Height(), compression, picture.PaletteBits());
+    if (const std::string legend = LegendText(picture.GetScene().Legend()); !legend.empty()) {
+        png.AddText("Description", "Farben der Scheiben:\n" + legend); // the key the window shows beside the picture
+    }
     sink.Write(png.Header());
     BandStates states(picture, threads);
     const int bands = picture.Bands();

@@ -14,49 +14,58 @@ bool Touches(TPoint p, std::int64_t r, const PixelBox& box)
     return p.x + r >= box.left && p.x - r <= box.right && p.y + r >= box.top && p.y - r <= box.bottom;
 }
 
-// A disc to draw once the path is done.
-struct PendingDisc {
-    TPoint place;
-    TColor colour;
+// How far from the box the walks look for numbers: far enough for every step
+// of the path that can touch it, and for every disc.
+std::int64_t WalkMargin(PlanePath& path)
+{
+    const std::int64_t discReach = std::int64_t{path.DiscRadius()} + 1;
+    return path.HasPath() ? std::max<std::int64_t>(path.PathReach(), discReach) : discReach;
+}
+
+// The discs a walk over box hands on: of the numbers that have one, touching box.
+class DiscsIn {
+public:
+    DiscsIn(const RedrawState& state, PlanePath& path, const PixelBox& box)
+        : state_(state),
+          box_(box),
+          R_(path.DiscRadius()),
+          firstDisc_(path.FirstNumber()),
+          // No disc of a later number touches the box, and the table of a picture's
+          // numbers may end there: the path's walk reaches a little farther.
+          lastDisc_(path.LastNumberNear(box))
+    {
+    }
+
+    bool MayHave(std::int64_t n) const { return n >= firstDisc_ && n <= lastDisc_; }
+    // The colour of number n's disc at p, 0 for none or none that touches box;
+    // n must be MayHave's.
+    TColor Colour(std::int64_t n, TPoint p) const
+    {
+        const TColor colour = DiscColour(state_, n);
+        return colour != 0 && Touches(p, R_, box_) ? colour : 0;
+    }
+
+private:
+    const RedrawState& state_;
+    PixelBox box_;
+    std::int32_t R_;
+    std::int64_t firstDisc_;
+    std::int64_t lastDisc_;
 };
 
 // The path's steps that can touch box, each from its number's place through
-// the points between to the next number's, and the discs of the numbers that
-// have one, in the layout's order: one walk over the places. A step that
-// touches box starts and ends within PathReach of it, so both of its numbers
-// are among those handed on.
-template <typename Step>
-void WalkPlaces(
-    const RedrawState& state, PlanePath& path, const PixelBox& box, Step step, std::vector<PendingDisc>& discs)
+// the points between to the next number's, in the layout's order, and every
+// number walked with its place (visit). A step that touches box starts and
+// ends within PathReach of it, so both of its numbers are among those handed on.
+template <typename Step, typename Visit> void WalkPath(PlanePath& path, const PixelBox& box, Step step, Visit visit)
 {
-    const std::int32_t R = path.DiscRadius();
-    // No disc of a later number touches the box, and the table of a picture's
-    // numbers may end there: the path's walk reaches a little farther.
-    const std::int64_t lastDisc = path.LastNumberNear(box);
-    const std::int64_t firstDisc = path.FirstNumber();
-    const auto disc = [&](std::int64_t n, TPoint p) {
-        if (n >= firstDisc && n <= lastDisc && Touches(p, R, box)) {
-            const TColor colour = DiscColour(state, n);
-            if (colour != 0) {
-                discs.push_back({p, colour});
-            }
-        }
-    };
     if (!path.HasPath()) {
-        // Only the numbers with a disc need their places.
-        path.ForEachNumberNear(box, R + 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t n = first; n <= std::min(last, lastDisc); ++n) {
-                if (DiscColour(state, n) != 0) {
-                    disc(n, path.PixelOf(n));
-                }
-            }
-        });
         return;
     }
     std::int64_t previous = -1;
     TPoint previousPlace;
     std::vector<TPoint> between;
-    path.ForEachPlaceNear(box, std::max<std::int64_t>(path.PathReach(), R + 1), [&](std::int64_t n, TPoint p) {
+    path.ForEachPlaceNear(box, WalkMargin(path), [&](std::int64_t n, TPoint p) {
         if (n == previous + 1) {
             between.clear();
             path.PathBetween(previous, between);
@@ -66,7 +75,27 @@ void WalkPlaces(
         }
         previous = n;
         previousPlace = p;
-        disc(n, p);
+        visit(n, p);
+    });
+}
+
+// The discs that touch box in the layout's order (the numbers in increasing
+// order, as the path's walk visits them), in a walk over the numbers of their
+// own, in which only the numbers with a disc need their places: for a layout
+// without a path, and after the path's walk where the discs cannot wait for it
+// (the figures of a picture of any size, which stream out in bounded memory).
+template <typename Disc> void WalkDiscs(const RedrawState& state, PlanePath& path, const PixelBox& box, Disc disc)
+{
+    const DiscsIn discs(state, path, box);
+    path.ForEachNumberNear(box, WalkMargin(path), [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t n = first; n <= last; ++n) {
+            if (discs.MayHave(n) && DiscColour(state, n) != 0) {
+                const TPoint p = path.PixelOf(n);
+                if (const TColor colour = discs.Colour(n, p)) {
+                    disc(p, colour);
+                }
+            }
+        }
     });
 }
 
@@ -85,11 +114,18 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
     const auto x = [&](TPoint p) { return static_cast<int>(p.x - left); };
     const auto y = [&](TPoint p) { return static_cast<int>(p.y - top); };
 
+    // The discs go over the whole path. A band's are few enough to keep while its
+    // path is drawn, which spares a second walk over its numbers.
+    struct PendingDisc {
+        TPoint place;
+        TColor colour;
+    };
+    std::vector<PendingDisc> discs;
+    const DiscsIn discsIn(state, path, band);
     canvas.Pen.Color = clSilver;
     canvas.Pen.Style = psSolid;
-    std::vector<PendingDisc> discs;
-    WalkPlaces(
-        state, path, band,
+    WalkPath(
+        path, band,
         [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
             if (!joined) {
                 return;
@@ -100,12 +136,25 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
             }
             canvas.LineTo(x(to), y(to));
         },
-        discs);
+        [&](std::int64_t n, TPoint p) {
+            if (discsIn.MayHave(n)) {
+                if (const TColor colour = discsIn.Colour(n, p)) {
+                    discs.push_back({p, colour});
+                }
+            }
+        });
 
+    const auto draw = [&](TPoint p, TColor colour) {
+        canvas.Brush.Color = colour;
+        canvas.Ellipse(x(p) - R, y(p) - R, x(p) + R + 1, y(p) + R + 1);
+    };
     canvas.Pen.Style = psClear;
-    for (const PendingDisc& d : discs) {
-        canvas.Brush.Color = d.colour;
-        canvas.Ellipse(x(d.place) - R, y(d.place) - R, x(d.place) + R + 1, y(d.place) + R + 1);
+    if (path.HasPath()) {
+        for (const PendingDisc& d : discs) {
+            draw(d.place, d.colour);
+        }
+    } else {
+        WalkDiscs(state, path, band, draw);
     }
 
     canvas.Brush.Color = clRed;
@@ -125,16 +174,11 @@ void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int
     const PixelBox picture{0, 0, width - 1, height - 1};
     const std::int32_t R = path.DiscRadius();
     // Runs of lines that touch the picture, as the painter draws them.
-    std::vector<TPoint> run;
-    const auto flush = [&] {
-        if (run.size() >= 2) {
-            sinks.polyline(run);
-        }
-        run.clear();
-    };
-    std::vector<PendingDisc> discs;
-    WalkPlaces(
-        state, path, picture,
+    PolylineRun run(sinks);
+    const auto flush = [&] { run.Finish(); };
+    const auto nothing = [](std::int64_t, TPoint) {};
+    WalkPath(
+        path, picture,
         [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
             if (!joined) {
                 flush(); // a gap in the numbers is a gap in the path
@@ -150,10 +194,10 @@ void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int
                     flush();
                     return;
                 }
-                if (run.empty()) {
-                    run.push_back(a);
+                if (run.Empty()) {
+                    run.Add(a);
                 }
-                run.push_back(b);
+                run.Add(b);
             };
             TPoint at = from;
             for (const TPoint& p : between) {
@@ -162,11 +206,9 @@ void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int
             }
             line(at, to);
         },
-        discs);
+        nothing);
     flush();
-    for (const PendingDisc& d : discs) {
-        sinks.circle({d.place, R, d.colour});
-    }
+    WalkDiscs(state, path, picture, [&](TPoint p, TColor colour) { sinks.circle({p, R, colour}); });
     for (const std::int64_t n : MarkedOf(state)) {
         if (n < path.FirstNumber() || n > path.LastNumber()) {
             continue;

@@ -17,14 +17,14 @@ namespace varnik {
 
 namespace {
 
-// Collects the path's points and hands on each run of lines that can touch the
-// picture; Finish hands on the last. Never from a destructor: a sink may throw
-// (out of memory, a full disk) and so must the path.
+// Hands on the path's points in runs of lines that can touch the picture;
+// Finish ends the last. Never from a destructor: a sink may throw (out of
+// memory, a full disk) and so must the path.
 class PathRuns {
 public:
-    PathRuns(int width, int height, const FigureSinks& sinks) : width_(width), height_(height), sinks_(sinks) { }
+    PathRuns(int width, int height, const FigureSinks& sinks) : width_(width), height_(height), run_(sinks) { }
 
-    void Finish() { Flush(); }
+    void Finish() { run_.Finish(); }
 
     void LineTo(TPoint to)
     {
@@ -32,12 +32,12 @@ public:
             const bool visible = std::max(last_.x, to.x) >= 0 && std::min(last_.x, to.x) < width_
                 && std::max(last_.y, to.y) >= 0 && std::min(last_.y, to.y) < height_;
             if (visible) {
-                if (run_.empty()) {
-                    run_.push_back(last_);
+                if (run_.Empty()) {
+                    run_.Add(last_);
                 }
-                run_.push_back(to);
+                run_.Add(to);
             } else {
-                Flush();
+                run_.Finish();
             }
         }
         last_ = to;
@@ -45,20 +45,11 @@ public:
     }
 
 private:
-    void Flush()
-    {
-        if (run_.size() >= 2) {
-            sinks_.polyline(run_);
-        }
-        run_.clear();
-    }
-
     int width_;
     int height_;
-    const FigureSinks& sinks_;
+    PolylineRun run_;
     TPoint last_;
     bool has_ = false;
-    std::vector<TPoint> run_;
 };
 
 // The numbers' angles, asked in increasing order (a smaller number starts again):
@@ -113,13 +104,8 @@ void ForEachViewPathRun(const SquareView& view, const GridRange& range, const Fi
         = [](std::int64_t a, std::int64_t b) { return a <= 0 && b >= 0 ? 0 : std::min(std::abs(a), std::abs(b)); };
     const std::int64_t firstRing = std::max(near(range.firstX, range.lastX), near(range.firstY, range.lastY));
     const std::int64_t lastRing = std::max(far(range.firstX, range.lastX), far(range.firstY, range.lastY));
-    std::vector<TPoint> run;
-    const auto flush = [&] {
-        if (run.size() >= 2) {
-            sinks.polyline(run);
-        }
-        run.clear();
-    };
+    PolylineRun run(sinks);
+    const auto flush = [&] { run.Finish(); };
     const auto leg = [&](GridPoint a, GridPoint b) {
         // Clipped to the range: a leg is horizontal or vertical.
         const GridPoint low{std::min(a.x, b.x), std::min(a.y, b.y)};
@@ -139,11 +125,11 @@ void ForEachViewPathRun(const SquareView& view, const GridRange& range, const Fi
             flush();
             return;
         }
-        if (run.empty() || !(run.back() == p)) {
+        if (run.Empty() || !(run.Back() == p)) {
             flush();
-            run.push_back(p);
+            run.Add(p);
         }
-        run.push_back(q);
+        run.Add(q);
         if (!(clip(b) == b)) { // the path leaves the range here
             flush();
         }

@@ -2,6 +2,7 @@
 // conjecture expects among its numbers in the picture.
 #include "expectedprimes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -70,7 +71,9 @@ double Expected(const Marking& marking, const Constants& constants, const std::v
                 }
             }
         }
-        sum += C / std::log(static_cast<double>(n));
+        // The probability of one number being prime is at most 1; the estimate
+        // passes it only near the start, where ln n < C.
+        sum += std::min(C / std::log(static_cast<double>(n)), 1.0);
     }
     return sum;
 }

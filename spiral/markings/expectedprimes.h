@@ -11,7 +11,9 @@
 namespace varnik {
 
 // The expected number of primes among numbers (the marking's numbers in the picture),
-// each number n counting C / ln n with the constant C of the polynomial that gives it.
+// each number n counting C / ln n with the constant C of the polynomial that gives it,
+// but at most 1: the probability of one number being prime cannot exceed 1, and the
+// asymptotic estimate does near the start, where ln n < C.
 // A line's numbers come from its two halves' polynomials (DescribeLatticeLine), each with
 // its own constant; the numbers of a half before its first k run along a side of a
 // ring near the centre, consecutive numbers, and count with constant 1, as any numbers

@@ -73,6 +73,11 @@ struct LayoutInfo {
     // layout is not defined for these values: when it would read past the prime
     // table or reach farther than MaxReach pixels from the centre.
     void (*check)(std::int32_t Abstand, std::int32_t Laenge, std::int32_t MaxNumber);
+    // The highest number a bounded picture of these values reads from the prime
+    // table (MaxNumber): the square and Archimedean spirals' CalcMaxNumber, for
+    // every other layout the last number it places. Throws std::invalid_argument
+    // as CalcMaxNumber does, beyond 32 bits among others.
+    std::int32_t (*maxNumber)(std::int32_t Abstand, std::int32_t Laenge);
 };
 
 // Every layout, in the order of the menu: the one list of them (layouts.cpp).

@@ -27,7 +27,7 @@ SpiralPicture DescribePicture(std::int32_t Abstand, std::int32_t Laenge, Layout 
     picture.archimedisch = layout == LayoutId::Archimedean;
     picture.Width = width;
     picture.Height = height;
-    picture.MaxNumber = CalcMaxNumber(Abstand, Laenge);
+    picture.MaxNumber = InfoOf(layout).maxNumber(Abstand, Laenge);
     picture.CenterX = width / 2;
     picture.CenterY = height / 2;
     CheckLayout(Abstand, Laenge, picture.MaxNumber, layout);

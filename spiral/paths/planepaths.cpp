@@ -29,6 +29,17 @@ std::unique_ptr<PlanePath> MakeArchimedean(const PathValues& values, NumberAngle
         static_cast<std::int32_t>(values.CenterY), values.MaxNumber, angles);
 }
 
+// The last number a bounded picture of Path places, which its table needs and
+// no more.
+template <typename Path> std::int32_t LastPlaced(std::int32_t Abstand, std::int32_t Laenge)
+{
+    CheckSpiralValues(Abstand, Laenge);
+    PathValues values;
+    values.Abstand = Abstand;
+    values.Laenge = Laenge;
+    return CheckedTableEnd(Abstand, Laenge, Path(values).LastNumber());
+}
+
 // The layouts whose numbers lie within Laenge pixels of the centre must keep
 // their discs within MaxReach.
 void CheckReach(std::int32_t Abstand, std::int32_t Laenge, std::int32_t /*MaxNumber*/)
@@ -43,15 +54,17 @@ void CheckReach(std::int32_t Abstand, std::int32_t Laenge, std::int32_t /*MaxNum
 
 constexpr std::array<LayoutInfo, 5> AllLayouts = {{
     {LayoutId::Square, "square", "quadratisch", "quadratisch", Lattice::Square,
-        "the path's rounds: about Länge pixels out from the centre", Make<SquarePath>, CheckSquareSpiral},
+        "the path's rounds: about Länge pixels out from the centre", Make<SquarePath>, CheckSquareSpiral,
+        CalcMaxNumber},
     {LayoutId::Archimedean, "archimedean", "archimedisch", "archimedisch", std::nullopt,
-        "the numbers up to (Länge/Abstand + 2)(Länge/Abstand + 3)", MakeArchimedean, CheckArchimedeanSpiral},
+        "the numbers up to (Länge/Abstand + 2)(Länge/Abstand + 3)", MakeArchimedean, CheckArchimedeanSpiral,
+        CalcMaxNumber},
     {LayoutId::Sacks, "sacks", "sacks", "Sacks", std::nullopt, "the numbers within Länge pixels of the centre",
-        Make<SacksPath>, CheckReach},
+        Make<SacksPath>, CheckReach, LastPlaced<SacksPath>},
     {LayoutId::Hexagonal, "hex", "sechseckig", "sechseckig", Lattice::Hexagonal,
-        "the whole rings within Länge pixels of the centre", Make<HexPath>, CheckReach},
+        "the whole rings within Länge pixels of the centre", Make<HexPath>, CheckReach, LastPlaced<HexPath>},
     {LayoutId::Vogel, "vogel", "vogel", "Vogel", std::nullopt, "the numbers within Länge pixels of the centre",
-        Make<VogelPath>, CheckReach},
+        Make<VogelPath>, CheckReach, LastPlaced<VogelPath>},
 }};
 
 } // namespace

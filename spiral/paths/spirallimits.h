@@ -17,4 +17,11 @@ inline constexpr std::int64_t MaxReach = std::int64_t{1} << 30;
 // below 1, Laenge below 0 or the result beyond 32 bits.
 std::int32_t CalcMaxNumber(std::int32_t Abstand, std::int32_t Laenge);
 
+// The same refusals for a layout whose table ends at the last number its picture
+// places: throws std::invalid_argument when Abstand is below 1 or Laenge below 0
+// (CheckSpiralValues, before the last number is worked out), or, naming the
+// values, when last lies beyond 32 bits (CheckedTableEnd, which returns it).
+void CheckSpiralValues(std::int32_t Abstand, std::int32_t Laenge);
+std::int32_t CheckedTableEnd(std::int32_t Abstand, std::int32_t Laenge, std::int64_t last);
+
 } // namespace varnik

@@ -19,7 +19,7 @@ void ReadValues(
     values.Laenge = StrToInt(lengthText);
     state.Abstand = values.Abstand;
     state.Laenge = values.Laenge;
-    state.MaxNumber = CalcMaxNumber(state.Abstand, state.Laenge);
+    state.MaxNumber = InfoOf(layout).maxNumber(state.Abstand, state.Laenge);
     CheckLayout(state.Abstand, state.Laenge, state.MaxNumber, layout);
 }
 

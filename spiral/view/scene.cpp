@@ -221,7 +221,8 @@ void Scene::ForEachFigure(const FigureSinks& sinks) const
 
 void Scene::WriteSvg(const std::function<void(std::string_view)>& write) const
 {
-    WriteSvgDocument(view_.Width, view_.Height, [this](const FigureSinks& sinks) { ForEachFigure(sinks); }, write);
+    WriteSvgDocument(
+        view_.Width, view_.Height, [this](const FigureSinks& sinks) { ForEachFigure(sinks); }, write, Legend());
 }
 
 PlanePath& Scene::Path() const

@@ -63,7 +63,7 @@ public:
     // The picture as figures, in the order the drawing draws them; memory stays
     // bounded at any size.
     void ForEachFigure(const FigureSinks& sinks) const;
-    // The SVG document of the picture.
+    // The SVG document of the picture, with the Legend's key when it has one.
     void WriteSvg(const std::function<void(std::string_view)>& write) const;
 
     // The number whose place lies at pixel (x, y) of the picture, as the read-out

@@ -15,7 +15,10 @@
 
 namespace varnik {
 
-std::int32_t MaxNumberOf(const View& view) { return view.Laenge ? CalcMaxNumber(view.Abstand, *view.Laenge) : 0; }
+std::int32_t MaxNumberOf(const View& view)
+{
+    return view.Laenge ? InfoOf(view.layout).maxNumber(view.Abstand, *view.Laenge) : 0;
+}
 
 PathValues PathValuesOf(const View& view, bool aboutSpiralCentre)
 {
@@ -123,7 +126,7 @@ std::optional<ViewProblem> ProblemOf(const View& view)
     }
     if (!InRange(view.Abstand, SpacingRange) || !InRange(*view.Laenge, LengthRange)) {
         // Beyond the window's ranges the layout's own check decides, as the redraw's does.
-        info.check(view.Abstand, *view.Laenge, CalcMaxNumber(view.Abstand, *view.Laenge));
+        info.check(view.Abstand, *view.Laenge, info.maxNumber(view.Abstand, *view.Laenge));
     }
     NumberAngles none; // the reach is bounded without angles
     const double reach = PathOf(view, none, true)->Reach();
@@ -140,7 +143,8 @@ void CheckView(const View& view)
 {
     if (view.Laenge && view.Abstand >= 1) {
         // A spacing or length the picture is not defined for, named as the redraw names it.
-        InfoOf(view.layout).check(view.Abstand, *view.Laenge, CalcMaxNumber(view.Abstand, *view.Laenge));
+        const LayoutInfo& info = InfoOf(view.layout);
+        info.check(view.Abstand, *view.Laenge, info.maxNumber(view.Abstand, *view.Laenge));
     }
     if (const std::optional<ViewProblem> problem = ProblemOf(view)) {
         throw ViewLimit(problem->english, problem->german);

@@ -69,7 +69,8 @@ private:
     std::string german_;
 };
 
-// The highest number the prime table of a bounded view covers (CalcMaxNumber); 0
+// The highest number the prime table of a bounded view covers (its layout's
+// maxNumber: CalcMaxNumber on the square and Archimedean spirals); 0
 // without end.
 std::int32_t MaxNumberOf(const View& view);
 

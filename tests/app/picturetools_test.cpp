@@ -424,7 +424,9 @@ void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
     // start picture (the numbers up to 32761) the values up to k = 180.
     // The expected count is C / ln n summed over the values, with C = 6.6395463549, twice
     // the constant 3.3197731774714 that OEIS A221712 gives in the normalisation of
-    // Conjecture F (which leaves out the factor 2 of the prime 2, where no value is even).
+    // Conjecture F (which leaves out the factor 2 of the prime 2, where no value is even);
+    // each value counts at most 1, the most a probability can be (the values below
+    // e^C = 765, k = 0 to 26, count 1 each).
     int count = 0;
     int primes = 0;
     double expected = 0;
@@ -436,7 +438,7 @@ void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
         }
         ++count;
         primes += prime;
-        expected += 2 * 3.3197731774714 / std::log(static_cast<double>(n));
+        expected += std::min(2 * 3.3197731774714 / std::log(static_cast<double>(n)), 1.0);
     }
     // The expected line is worked out on a thread of its own and follows.
     QTRY_COMPARE(readout->text(),
@@ -457,7 +459,8 @@ void PictureToolsTest::readoutOfAMarkedLineExpectsItsHalvesPrimes()
     QTRY_VERIFY(readout->isVisible());
     double expected = 0;
     for (std::int64_t k = 1; 4 * k * k + 1 <= Shown().LastNumber; ++k) {
-        expected += 2 * 1.3728134628 / std::log(static_cast<double>(4 * k * k + 1));
+        // At most 1 a value: 5 (k = 1) would count 2.75 / ln 5 = 1.71.
+        expected += std::min(2 * 1.3728134628 / std::log(static_cast<double>(4 * k * k + 1)), 1.0);
     }
     QTRY_COMPARE(readout->text().split(QLatin1Char('\n')).constLast(),
         QStringLiteral("erwartet %1 (Hardy–Littlewood, C = 2,75 und 0: zerfällt in (2k + 1) · (2k + 1))")

@@ -76,6 +76,21 @@ TEST(SievingPrimes, SegmentsAgreeWithTrialDivision)
     EXPECT_EQ(primes, expected);
 }
 
+// The expected count term by term: C / ln f(k) over the values of at least 2
+// (InverseLogSum), each value's share capped at 1, the most a probability can be.
+double TermByTerm(const Quadratic& f, KRange range, double C)
+{
+    double sum = C * InverseLogSum(f, range.first, range.last);
+    for (std::int64_t k = range.first; k <= range.last; ++k) {
+        const long double kk = static_cast<long double>(k);
+        const auto value = static_cast<double>((f.a * kk + f.b) * kk + f.c);
+        if (value >= 2 && C / std::log(value) > 1) {
+            sum -= C / std::log(value) - 1;
+        }
+    }
+    return sum;
+}
+
 struct SieveCase {
     std::string name;
     Quadratic f;
@@ -139,7 +154,7 @@ TEST_P(SieveAgainstOneByOne, SameCounts)
     EXPECT_EQ(threaded.primes, one.primes);
     EXPECT_EQ(threaded.values, one.values);
     EXPECT_EQ(threaded.expectedUnits, sieved.expectedUnits);
-    const double termByTerm = one.constant.C * InverseLogSum(c.f, c.range.first, c.range.last);
+    const double termByTerm = TermByTerm(c.f, c.range, one.constant.C);
     EXPECT_NEAR(sieved.Expected(), termByTerm, 1e-8 * termByTerm + 1e-6);
 }
 
@@ -196,7 +211,7 @@ TEST(PolynomialSieve, PublishedCountOfKSquaredPlusOne)
     const PolynomialPrimeCount count = CountPrimeValues({1, 0, 1}, {1, 10'000'000}, 2);
     EXPECT_EQ(count.primes, 456362U);
     EXPECT_EQ(count.values, 10'000'000U);
-    const double termByTerm = count.constant.C * InverseLogSum({1, 0, 1}, 1, 10'000'000);
+    const double termByTerm = TermByTerm({1, 0, 1}, {1, 10'000'000}, count.constant.C);
     EXPECT_NEAR(count.Expected(), termByTerm, 1e-9 * termByTerm);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ViewsAnywhere,
         {"VogelWithASquareLine", {"--layout", "vogel", "--mark-line", "7,rising"},
             Viewed(LayoutId::Vogel, 360, {}, 1, Marking::Line(7, LineDirection::Rising, Lattice::Square)), 0},
         {"SquareBoundedMoved", {"--center", "500", "--length", "360"}, Viewed(LayoutId::Square, 360), 500},
+        // Vogel's own table: 46000^2 numbers, where the square spiral's would need 8464460006.
+        {"VogelFarReaching", {"--layout", "vogel", "--spacing", "1", "--length", "92000"},
+            [] {
+                View view = Viewed(LayoutId::Vogel, 92000);
+                view.Abstand = 1;
+                return view;
+            }(),
+            0},
+        // The seeds at both ends of 64 bits, which the window takes too.
+        {"RandomSeedZero", {"--numbers", "random:0"}, Viewed(LayoutId::Square, 360, {NumberSetId::Random, 0}), 0},
+        {"RandomSeedLargest", {"--layout", "hex", "--numbers", "random:18446744073709551615"},
+            Viewed(LayoutId::Hexagonal, 360, {NumberSetId::Random, 18'446'744'073'709'551'615ULL}), 0},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,6 +218,55 @@ TEST_F(LayoutRenderTest, TilesOfANewLayout)
         }
     }
     EXPECT_NE(ReadFile(tiles / "pyramid.js").find("layout: \"hex\""), std::string::npos);
+}
+
+// An Ω poster carries the key the window shows beside the picture: in the SVG a
+// group of a coloured square and the words per colour, over the figures; in the
+// PNG a Description text that image viewers show. A poster of the primes has none.
+TEST_F(LayoutRenderTest, OmegaPostersCarryTheirLegend)
+{
+    const std::vector<std::pair<TColor, std::string>> legend
+        = Scene(Viewed(LayoutId::Hexagonal, 360, {NumberSetId::Omega})).Legend();
+    ASSERT_EQ(legend.size(), 5U);
+    ASSERT_EQ(legend[0].second, "1 Primfaktor");
+    for (const bool omegaSet : {true, false}) {
+        const std::vector<std::string> numbers = {"--numbers", omegaSet ? "omega" : "primes"};
+        for (const char* name : {"p.svg", "p.png"}) {
+            std::vector<std::string> arguments
+                = {"--layout", "hex", "--size", "241x199", "--output", (dir_ / name).string()};
+            arguments.insert(arguments.end(), numbers.begin(), numbers.end());
+            const RunResult run = RunRenderer(arguments);
+            ASSERT_EQ(run.status, 0) << run.errors;
+        }
+        const std::string svg = ReadFile(dir_ / "p.svg");
+        const QImage png(QString::fromStdString((dir_ / "p.png").string()));
+        if (!omegaSet) {
+            EXPECT_EQ(svg.find("legend"), std::string::npos);
+            EXPECT_EQ(png.text(QStringLiteral("Description")), QString());
+            continue;
+        }
+        // The key comes last, over the figures.
+        const std::size_t key = svg.find("<g id=\"legend\"");
+        ASSERT_NE(key, std::string::npos);
+        EXPECT_EQ(svg.find("<circle", key), std::string::npos);
+        const std::regex entry(
+            R"re(<rect x="9" y="\d+" width="10" height="10" fill="(#[0-9a-f]{6})"/><text x="24" y="\d+">([^<]*)</text>)re");
+        std::vector<std::pair<TColor, std::string>> found;
+        for (auto it = std::sregex_iterator(svg.begin() + static_cast<std::ptrdiff_t>(key), svg.end(), entry);
+             it != std::sregex_iterator(); ++it) {
+            found.emplace_back(0xFF000000u | std::stoul((*it)[1].str().substr(1), nullptr, 16), (*it)[2].str());
+        }
+        EXPECT_EQ(found, legend);
+        QString text = QStringLiteral("Farben der Scheiben:");
+        for (const auto& [colour, words] : legend) {
+            text += QStringLiteral("\n#%1 %2")
+                        .arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                        .arg(QString::fromStdString(words));
+        }
+        EXPECT_EQ(png.text(QStringLiteral("Description")), text);
+        const std::string check = "pngcheck -q '" + (dir_ / "p.png").string() + "' > /dev/null";
+        EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck found a fault";
+    }
 }
 
 struct LayoutBadCall {
@@ -231,9 +293,14 @@ INSTANTIATE_TEST_SUITE_P(Calls, LayoutRefusals,
             "layout 'triangle' is none of square, archimedean, sacks, hex, vogel"},
         {"UnknownNumbers", {"--numbers", "squares"}, "numbers 'squares' are none of primes, twins"},
         {"SeedNotANumber", {"--numbers", "random:abc"}, "numbers 'random:abc' are none of"},
+        {"SeedBeyond64Bits", {"--numbers", "random:18446744073709551616"},
+            "numbers 'random:18446744073709551616' are none of"},
+        {"SeedNegative", {"--numbers", "random:-1"}, "numbers 'random:-1' are none of"},
         {"TwoLayouts", {"--archimedean", "--layout", "sacks"}, "--archimedean is --layout archimedean"},
         {"LineOfNoLattice", {"--layout", "vogel", "--mark-line", "7,rising,round"}, "lattice 'round' is neither"},
         {"HexVertical", {"--layout", "hex", "--mark-line", "7,vertical"}, "no vertical lines"},
+        {"HexBeyondItsTable", {"--layout", "hex", "--spacing", "1", "--length", "60000"},
+            "spacing 1 and length 60000 need a prime table up to 2700090001"},
         {"CountBesideAPicture", {"--mark", "k", "--count-k", "1..5", "--layout", "vogel"},
             "--count-k draws nothing: leave out --layout"},
     }),

@@ -52,7 +52,9 @@ CountLine Count(std::vector<std::string> arguments)
 // Published counts: OEIS A206709 (primes b^2 + 1 for b <= 10^6: 54110) and A319906
 // (primes k^2 + k + 41 below 10^8, i.e. k <= 9999: 4149). The expected counts from
 // Conjecture F by the integral, OEIS A331942 (53970 below 10^12) and A331877 (4133 for
-// k <= 10^4), agree with the sum of 1 / ln f(k) to a few units.
+// k <= 10^4), agree with the sum of 1 / ln f(k) to a few units; k^2 + k + 41's values
+// below e^C = 765 (k = 0 to 26) count 1 each, the most a probability can be, 8.1 less
+// than C / ln f(k) gives them, which the integral does not leave out.
 TEST(CountK, AgreesWithPublishedTables)
 {
     const CountLine square = Count({"--mark", "k^2+1", "--count-k", "1..1000000"});
@@ -64,7 +66,7 @@ TEST(CountK, AgreesWithPublishedTables)
     const CountLine euler = Count({"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "2"});
     EXPECT_EQ(euler.primes, 4149U);
     EXPECT_EQ(euler.values, 10000U);
-    EXPECT_NEAR(euler.expected, 4133, 5);
+    EXPECT_NEAR(euler.expected, 4133, 10);
     EXPECT_NEAR(euler.C, 6.63955, 1e-5);
     EXPECT_EQ(euler.rest, "");
 }
@@ -99,12 +101,15 @@ TEST_P(CountKSmall, MatchesTrialDivision)
     EXPECT_EQ(three.primes, primes);
     EXPECT_EQ(three.values, values);
     EXPECT_EQ(three.expected, one.expected);
+    EXPECT_LE(one.expected, static_cast<double>(values)); // no value is prime with a probability above 1
 }
 
 INSTANTIATE_TEST_SUITE_P(CountK, CountKSmall,
     testing::ValuesIn(std::vector<SmallRange>{
         {"Euler", "k^2+k+41", 1, 1, 41, 0, 3000},
         {"EulerFarther", "k^2+k+41", 1, 1, 41, 40000, 41000},
+        // 41 to 461, each below e^C = 765, where C / ln f(k) passes 1: expected 21, not 28.9.
+        {"EulerNearItsStart", "k^2+k+41", 1, 1, 41, 0, 20},
         {"DipsBelowTwo", "k^2-30k+200", 1, -30, 200, 0, 40},
         {"FallingParabola", "-3k^2+5k+100003", -3, 5, 100003, 0, 250},
         {"ConsecutiveRising", "k+999900", 0, 1, 999900, 0, 200000},

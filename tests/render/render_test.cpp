@@ -679,6 +679,18 @@ std::map<std::string, std::string> PyramidWithoutLimits(const fs::path& dir, std
     return files;
 }
 
+// The SVG file name that a run at a limit wrote for arguments, whole: the bytes an
+// unlimited run writes.
+void ExpectSvgWithoutLimits(const fs::path& dir, const std::string& name, std::vector<std::string> arguments)
+{
+    const fs::path unlimited = dir / "sub" / "unlimited.svg";
+    arguments.insert(arguments.end(), {"--output", unlimited.string()});
+    const RunResult run = RunRenderer(arguments);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(ReadFile(dir / name) == ReadFile(unlimited)) << name << " differs from an unlimited run's";
+    fs::remove(unlimited);
+}
+
 // A run at the system's limits or at the edges of the command line, as a user
 // meets them: threads the system will not start, too little memory, a file size
 // limit, standard output closed, the count written into a file.
@@ -767,11 +779,26 @@ INSTANTIATE_TEST_SUITE_P(Limits, RenderAtLimits,
         {"CountInTooLittleMemory", {"prlimit", "--as=62914560"},
             {"--mark", "k^2+k+41", "--count-k", "0..9999", "--threads", "2"}, false, 1, "varnik-render: out of memory",
             [](const fs::path&, const std::string& out) { EXPECT_EQ(out, ""); }, EulerCount},
-        {"ArchimedeanSvgInTooLittleMemory", {"prlimit", "--as=31457280"}, // one run of the path of 20 MB
+        // Its figures stream, in less than 30 MB; 16 MB is too little for the rest.
+        {"ArchimedeanSvgInTooLittleMemory", {"prlimit", "--as=16777216"},
             {"--archimedean", "--spacing", "1", "--length", "20000", "--size", "20000x20000", "--output", "DIR/v.svg"},
             false, 1, "varnik-render: out of memory",
             [](const fs::path& dir, const std::string&) {
                 EXPECT_EQ(Entries(dir), std::vector<std::string>{"sub"}) << "a file was left";
+            }},
+        // The figures of every layout stream: the hexagonal lattice's and Sacks'
+        // path and discs once took 60 and 30 MB here.
+        {"HexSvgInLittleMemory", {"prlimit", "--as=31457280"},
+            {"--layout", "hex", "--spacing", "1", "--length", "1000", "--size", "2000x2000", "--output", "DIR/h.svg"},
+            false, 0, "", [](const fs::path& dir, const std::string&) {
+                ExpectSvgWithoutLimits(
+                    dir, "h.svg", {"--layout", "hex", "--spacing", "1", "--length", "1000", "--size", "2000x2000"});
+            }},
+        {"SacksSvgInLittleMemory", {"prlimit", "--as=31457280"},
+            {"--layout", "sacks", "--spacing", "1", "--length", "1500", "--size", "3001x2999", "--output", "DIR/s.svg"},
+            false, 0, "", [](const fs::path& dir, const std::string&) {
+                ExpectSvgWithoutLimits(
+                    dir, "s.svg", {"--layout", "sacks", "--spacing", "1", "--length", "1500", "--size", "3001x2999"});
             }},
         {"CountIntoTheOutputFile", {}, {"--mark", "k^2+k+41", "--count-k", "0..9999", "--output", "DIR/count.txt"},
             false, 0, "",

@@ -2,6 +2,7 @@
 // and hand-checked facts of the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -59,7 +60,9 @@ TEST_P(ExpectedLine, SumsEachNumbersConstantOverItsLogarithm)
     double expected = 0;
     for (const Weighted& w : c.numbers) {
         numbers.push_back(w.number);
-        expected += w.number >= 2 ? w.C / std::log(static_cast<double>(w.number)) : 0;
+        // A number's share is at most 1, the most a probability can be: 2 on k^2 + 1
+        // (C / ln 2 = 1.98) and 5 on 4k^2 + 1 (2.75 / ln 5 = 1.71) count 1.
+        expected += w.number >= 2 ? std::min(w.C / std::log(static_cast<double>(w.number)), 1.0) : 0;
     }
     EXPECT_NEAR(ExpectedPrimes(c.marking, numbers), expected, 1e-5 * expected + 1e-12);
     EXPECT_EQ(DescribeExpectedPrimes(c.marking, numbers),

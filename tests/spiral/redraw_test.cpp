@@ -7,8 +7,10 @@
 #include <string>
 
 #include "picturecompare.h"
+#include "planepaths.h"
 #include "redraw.h"
 #include "strtoint.h"
+#include "view.h"
 
 namespace varnik {
 namespace {
@@ -41,6 +43,51 @@ INSTANTIATE_TEST_SUITE_P(Values, MaxNumberOf,
     }),
     [](const auto& info) { return info.param.name; });
 
+struct LayoutBoundCase {
+    const char* name;
+    LayoutId layout;
+    std::int32_t Abstand;
+    std::int32_t Laenge;
+    std::int64_t last; // the last number the picture places, worked out here
+};
+
+class LayoutBound : public ::testing::TestWithParam<LayoutBoundCase> { };
+
+// Each layout's table ends at the last number its bounded picture places, and
+// that number is placed; only the square and Archimedean spirals keep the table
+// of their definition, which reaches beyond.
+TEST_P(LayoutBound, IsTheLastNumberPlaced)
+{
+    const LayoutBoundCase& c = GetParam();
+    const LayoutInfo& info = InfoOf(c.layout);
+    ASSERT_EQ(info.maxNumber(c.Abstand, c.Laenge), c.last);
+    NumberAngles none;
+    View view;
+    view.layout = c.layout;
+    view.Abstand = c.Abstand;
+    view.Laenge = c.Laenge;
+    EXPECT_EQ(varnik::MaxNumberOf(view), c.last);
+    EXPECT_NO_THROW(CheckView(view));
+    if (c.layout != LayoutId::Archimedean) { // which places as far as its table
+        EXPECT_EQ(PathOf(view, none)->LastNumber(), c.layout == LayoutId::Square ? 4 * 90 * 90 + 2 * 90 + 1 : c.last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutBound,
+    ::testing::ValuesIn(std::vector<LayoutBoundCase>{
+        {"SquareKeepsItsTable", LayoutId::Square, 2, 360, 33306},          // (180 + 2)(180 + 3); 90 rounds placed
+        {"ArchimedeanKeepsItsTable", LayoutId::Archimedean, 19, 170, 131}, // 131 = Round(10.9 * 11.9)
+        // Ring k of the hexagonal lattice ends at 3k(k + 1) + 1 (OEIS A003215), the
+        // last whole ring within Laenge pixels is Laenge / (2 Abstand).
+        {"HexStart", LayoutId::Hexagonal, 2, 360, 3 * 90 * 91 + 1},
+        {"HexFarReaching", LayoutId::Hexagonal, 1, 50000, 3LL * 25000 * 25001 + 1},
+        // n lies 2 Abstand sqrt(n) from the centre: the last is (Laenge / (2 Abstand))^2.
+        {"SacksFarReaching", LayoutId::Sacks, 1, 92000, 46000LL * 46000},
+        {"VogelFarReaching", LayoutId::Vogel, 1, 92000, 46000LL * 46000},
+        {"VogelBetweenSquares", LayoutId::Vogel, 3, 100, 277}, // (100 / 6)^2 = 277.8
+    }),
+    [](const auto& info) { return info.param.name; });
+
 // The table's size in exact integers is the rounding the picture was first
 // defined with, the quotient in x87 extended precision: the two agree across
 // spacings and lengths (checked where long double is that format).
@@ -63,7 +110,7 @@ struct RefusedCase {
     const char* name;
     std::string spacing;
     std::string length;
-    bool archimedisch;
+    Layout layout;
     int width;
     int height;
     std::string message; // a part of the message that names the value and the limit
@@ -76,7 +123,7 @@ TEST_P(RedrawRefuses, WithAMessageNamingTheValueAndLimit)
     const RefusedCase& c = GetParam();
     SpiralValues values;
     try {
-        Redraw(values, c.spacing, c.length, c.archimedisch, c.width, c.height);
+        Redraw(values, c.spacing, c.length, c.layout, c.width, c.height);
         FAIL() << "drew the picture";
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -97,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(Values, RedrawRefuses,
         {"SideTooLong", "2", "360", true, 40000, 10, "bitmap width 40000 is outside 0 to 32767"},
         {"TooManyPixels", "2", "360", false, 30000, 30000, "bitmap size 30000x30000 has more than 268435456 pixels"},
         {"SpacingNotANumber", "zwei", "360", false, 684, 643, "'zwei' is not a valid integer value"},
+        // Each layout's own table: beyond 32 bits where its last number is.
+        {"SacksTableBeyond32Bits", "1", "100000", LayoutId::Sacks, 684, 643,
+            "spacing 1 and length 100000 need a prime table up to 2500000000"}, // 50000^2
+        {"HexTableBeyond32Bits", "1", "60000", LayoutId::Hexagonal, 684, 643,
+            "need a prime table up to 2700090001"}, // ring 30000 ends at 3 * 30000 * 30001 + 1
+        {"VogelZeroSpacing", "0", "360", LayoutId::Vogel, 684, 643, "spacing 0 is below the minimum of 1"},
     }),
     [](const auto& info) { return info.param.name; });
 

@@ -335,5 +335,18 @@ TEST(ReadOut, SummarisesTheMarking)
     EXPECT_EQ(summary.expected.rfind("erwartet ", 0), 0U);
 }
 
+// Near the start the estimate C / ln n of one value passes 1, which no probability
+// can: Euler's values from 41 at Abstand 20 that the picture shows lie among 41 to
+// 461 (k = 0 to 20), all prime and all below e^C = e^6.64 = 765, so each counts 1
+// and as many are expected as are marked (the sum of C / ln n gave 28.9 for 21).
+TEST(ReadOut, ExpectsNoMoreThanTheMarkedNumbers)
+{
+    const MarkingSummary summary = Scene(Make(LayoutId::Square, 20, std::nullopt, 684, 643, {}, Euler, 41)).Summarise();
+    EXPECT_GE(summary.count, 15);
+    EXPECT_LE(summary.count, 21);
+    EXPECT_EQ(summary.primes, summary.count);
+    EXPECT_EQ(summary.expected, "erwartet " + std::to_string(summary.count) + ",0 (Hardy–Littlewood, C = 6,64)");
+}
+
 } // namespace
 } // namespace varnik
