@@ -9,14 +9,8 @@
 // A worker: an instance of the core that draws strips of the views it is sent.
 function VarnikStripWorker() {
     let core = null;
-    let markingKey = null;
     const waiting = [];
     const Draw = (job) => {
-        const key = JSON.stringify(job.marking, (_, value) => (typeof value === "bigint" ? value.toString() : value));
-        if (key !== markingKey) {
-            VarnikApplyMarking(core, job.marking);
-            markingKey = key;
-        }
         core.SetView(job.view);
         const pixels = job.strips.map((strip) => core.DrawPart(strip.left, strip.top, strip.width, strip.height));
         self.postMessage({ job: job.job, strips: job.strips, pixels }, pixels.map((p) => p.buffer));
@@ -44,7 +38,7 @@ class VarnikPainter {
         this.jobView = null;
         this.image = null; // the picture, RGBA
         this.waiters = [];
-        const source = [VarnikCore, VarnikApplyMarking, VarnikStripWorker].map(String).join("\n")
+        const source = [VarnikCore, VarnikStripWorker].map(String).join("\n")
             + "\nVarnikStripWorker();\n";
         const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
         const count = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 16));
@@ -58,10 +52,9 @@ class VarnikPainter {
         URL.revokeObjectURL(url);
     }
 
-    // The whole picture of the core's view anew, with the marking the workers
-    // are to apply (as the address names it).
-    DrawWhole(marking) {
-        const view = this.core.View();
+    // The whole picture of the core's view anew.
+    DrawWhole() {
+        const view = this.core.Exact();
         if (!this.image || this.image.width !== view.Width || this.image.height !== view.Height) {
             this.canvas.width = view.Width;
             this.canvas.height = view.Height;
@@ -82,7 +75,7 @@ class VarnikPainter {
         parts.forEach((strips, i) => {
             if (strips.length > 0) {
                 this.pending += strips.length;
-                this.workers[i].postMessage({ job: this.job, view, marking, strips });
+                this.workers[i].postMessage({ job: this.job, view, strips });
             }
         });
     }
