@@ -14,6 +14,7 @@ const VarnikKey = (...parts) => JSON.stringify(parts, (_, v) => (typeof v === "b
 class VarnikExplorer {
     constructor(core, module) {
         this.core = core;
+        this.module = module; // the compiled core, for instances of its own
         this.canvas = document.getElementById("picture");
         this.painter = new VarnikPainter(this.canvas, core, module);
         this.describer = new VarnikDescriber(module);

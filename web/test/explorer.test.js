@@ -12,7 +12,7 @@ const http = require("node:http");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 const puppeteer = require("puppeteer-core");
-const grid = require("../squaregrid.js");
+const grid = require("./squaregrid.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 // Odd sides: the centre pixel is (Width div 2, Height div 2), an easy place to be off by one.
