@@ -178,6 +178,19 @@ EXPORT(SetCentre) const char* SetCentre(std::int64_t x, std::int64_t y)
     return Changed(next);
 }
 
+// The spacing, the length (0: without end) and the centre as they are, the
+// first two beyond the window's ranges too: a renderer's poster that the
+// pyramid page describes.
+EXPORT(SetExact) const char* SetExact(std::int32_t Abstand, std::int32_t length, std::int64_t x, std::int64_t y)
+{
+    View next = view;
+    next.Abstand = Abstand;
+    next.Laenge = length == 0 ? std::nullopt : std::optional<std::int32_t>(length);
+    next.CenterX = x;
+    next.CenterY = y;
+    return Changed(next);
+}
+
 EXPORT(SetSize) const char* SetSize(int width, int height)
 {
     View next = view;

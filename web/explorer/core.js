@@ -95,9 +95,15 @@ async function VarnikCore(module) {
             return { fields: Text(Call("WriteView", 0)), CenterX: exports.CenterX(), CenterY: exports.CenterY(),
                 Width: exports.Width(), Height: exports.Height() };
         },
+        // exact: { fields, CenterX, CenterY, Width, Height } and, for a poster
+        // beyond the window's ranges, Abstand and Laenge (0: without end).
         SetView(exact) {
             this.ReadView(exact.fields, exact.Width, exact.Height);
-            Step("SetCentre", exact.CenterX, exact.CenterY);
+            if (exact.Abstand !== undefined) {
+                Step("SetExact", exact.Abstand, exact.Laenge, BigInt(exact.CenterX), BigInt(exact.CenterY));
+            } else {
+                Step("SetCentre", exact.CenterX, exact.CenterY);
+            }
         },
         View() {
             return { Abstand: exports.Spacing(), Laenge: exports.Length(), Start: BigInt.asUintN(64, exports.Start()),

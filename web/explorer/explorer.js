@@ -40,6 +40,11 @@ class VarnikExplorer {
         this.lastDrag = null; // { handler, sinceEvent } in ms, for bench/explorer_page_bench.js
         const field = document.getElementById("length-field");
         Object.assign(field, { min: this.lengths.minimum, max: this.lengths.maximum, step: this.lengths.step });
+        // On a phone's narrow screen the controls start folded away behind ☰.
+        if (window.matchMedia("(max-width: 600px)").matches) {
+            document.getElementById("panel").classList.add("folded");
+            document.getElementById("fold").setAttribute("aria-expanded", "false");
+        }
         this.GoToAddress();
         this.Connect();
     }

@@ -322,9 +322,13 @@ async function Phone(browser) {
         await Open(tab, page + "#zahl=1000000000039&abstand=20");
         // Abstand counts CSS pixels: the canvas has the page's CSS size.
         assert.deepStrictEqual(await tab.$eval("#picture", (c) => [c.width, c.height]), [390, 844]);
-        // The panel folds away.
+        // The panel starts folded away on the narrow screen; ☰ unfolds and folds it.
+        const PanelHeight = () => tab.$eval("#panel", (p) => p.getBoundingClientRect().height);
+        assert.ok(await PanelHeight() < 60);
         await tab.tap("#fold");
-        assert.ok(await tab.$eval("#panel", (p) => p.getBoundingClientRect().height < 60));
+        assert.ok(await PanelHeight() > 300);
+        await tab.tap("#fold");
+        assert.ok(await PanelHeight() < 60);
         await tab.tap("#fold");
         const session = await tab.createCDPSession();
         const Touch = (type, points) => session.send("Input.dispatchTouchEvent", { type,
