@@ -37,7 +37,7 @@ class VarnikExplorer {
         this.wheel = 0;
         this.addressTimer = 0;
         this.markedTimer = 0;
-        this.lastDrag = null; // { handler, sinceEvent } in ms, for bench/explorer_page_bench.js
+        this.lastDrag = null; // { handler, sinceEvent, event } in ms, for the benchmarks in bench/
         const field = document.getElementById("length-field");
         Object.assign(field, { min: this.lengths.minimum, max: this.lengths.maximum, step: this.lengths.step });
         // On a phone's narrow screen the controls start folded away behind ☰.
@@ -294,7 +294,7 @@ class VarnikExplorer {
                 rest.y -= dy;
                 this.MoveBy(dx, dy);
                 const now = performance.now();
-                this.lastDrag = { handler: now - began, sinceEvent: now - event.timeStamp };
+                this.lastDrag = { handler: now - began, sinceEvent: now - event.timeStamp, event: event.timeStamp };
                 return;
             }
             this.ShowReadout();

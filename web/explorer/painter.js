@@ -9,9 +9,14 @@
 // A worker: an instance of the core that draws strips of the views it is sent.
 function VarnikStripWorker() {
     let core = null;
+    let viewKey = null;
     const waiting = [];
     const Draw = (job) => {
-        core.SetView(job.view);
+        const key = [job.view.fields, job.view.CenterX, job.view.CenterY, job.view.Width, job.view.Height].join(" ");
+        if (key !== viewKey) { // the strips of one picture share its scene
+            core.SetView(job.view);
+            viewKey = key;
+        }
         const pixels = job.strips.map((strip) => core.DrawPart(strip.left, strip.top, strip.width, strip.height));
         self.postMessage({ job: job.job, strips: job.strips, pixels }, pixels.map((p) => p.buffer));
     };
@@ -34,7 +39,9 @@ class VarnikPainter {
         this.context = canvas.getContext("2d", { alpha: false });
         this.core = core;
         this.job = 0;
-        this.pending = 0;
+        this.pending = 0; // strips of the job not yet on the canvas
+        this.queue = []; // strips of the job not yet sent
+        this.busy = []; // whether each worker draws a strip
         this.jobView = null;
         this.image = null; // the picture, RGBA
         this.waiters = [];
@@ -45,9 +52,10 @@ class VarnikPainter {
         this.workers = [];
         for (let i = 0; i < count; ++i) {
             const worker = new Worker(url);
-            worker.onmessage = (event) => this.Arrived(event.data);
+            worker.onmessage = (event) => this.Arrived(event.data, i);
             worker.postMessage({ module });
             this.workers.push(worker);
+            this.busy.push(false);
         }
         URL.revokeObjectURL(url);
     }
@@ -63,24 +71,35 @@ class VarnikPainter {
         }
         this.job += 1;
         this.jobView = view;
-        // Some strips per worker, so that one slow strip (many primes) does not hold up the rest.
+        // Some strips per worker, so that one slow strip (many primes) does not hold
+        // up the rest. A worker gets the next strip when it hands one back: the
+        // strips of a picture replaced meanwhile are never sent, so ten Gehe zu in
+        // a row cost about one.
         const count = Math.min(view.Height, 4 * this.workers.length);
         const rows = Math.ceil(view.Height / count);
-        const parts = this.workers.map(() => []);
-        let index = 0;
+        this.queue = [];
         for (let top = 0; top < view.Height; top += rows) {
-            parts[index++ % parts.length].push({ left: 0, top, width: view.Width, height: Math.min(rows, view.Height - top) });
+            this.queue.push({ left: 0, top, width: view.Width, height: Math.min(rows, view.Height - top) });
         }
-        this.pending = 0;
-        parts.forEach((strips, i) => {
-            if (strips.length > 0) {
-                this.pending += strips.length;
-                this.workers[i].postMessage({ job: this.job, view, strips });
+        this.pending = this.queue.length;
+        this.workers.forEach((_, i) => {
+            if (!this.busy[i]) {
+                this.Next(i);
             }
         });
     }
 
-    Arrived(answer) {
+    // The next strip of the picture for worker i, if any is left.
+    Next(i) {
+        const strip = this.queue.shift();
+        this.busy[i] = strip !== undefined;
+        if (strip) {
+            this.workers[i].postMessage({ job: this.job, view: this.jobView, strips: [strip] });
+        }
+    }
+
+    Arrived(answer, worker) {
+        this.Next(worker);
         if (answer.job !== this.job) {
             return; // a picture that has been replaced
         }
