@@ -99,10 +99,11 @@ class VarnikExplorer {
         this.ShowReadout();
     }
 
-    // The core's text form of the view, centred on the number nearest the
-    // picture's centre: an address opened again shows that number centred.
+    // The core's text form of the view: the number nearest the picture's centre
+    // and the centre's offset from its place, so that the address opened again
+    // shows the same picture to the pixel.
     WriteAddress() {
-        const hash = "#" + this.core.WriteView();
+        const hash = "#" + this.core.WriteView(false);
         if (location.hash !== hash) {
             history.replaceState(null, "", hash);
         }

@@ -6,7 +6,8 @@
 // addresses reload; the hexagonal lattice near 10^18 against positions worked
 // out here; refusals that leave the core's memory as it was; the typing and the
 // line menu; a phone's screen with real touch events.
-// Usage: node explorer-views.test.js VARNIK_RENDER EXPLORER_DIR WORK_DIR [CHROMIUM]
+// Then Firefox ESR from file://: one view of the table, pixel for pixel.
+// Usage: node explorer-views.test.js VARNIK_RENDER EXPLORER_DIR WORK_DIR [CHROMIUM [FIREFOX]]
 "use strict";
 const assert = require("node:assert");
 const fs = require("node:fs");
@@ -14,7 +15,7 @@ const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 const { Rendered, Canvas, AssertSamePicture, Open, Pause } = require("./explorerpage.js");
 
-const [renderer, explorer, work, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
+const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 const Width = 641;
 const Height = 479;
 const page = "file://" + path.join(explorer, "index.html");
@@ -87,15 +88,20 @@ async function AssertReadsBack(tab, name) {
     assert.strictEqual(after, before, `${name}: the text form read back`);
 }
 
-// The address the page wrote, opened in a fresh page: the renderer's picture
-// centred on the number it names, and the same address written again.
+// The address the page wrote, opened in a fresh page: the same picture, and the
+// same address written again; without an offset (versatz), the renderer's
+// picture centred on the number it names.
 async function AssertAddressReloads(tab, view, name) {
     await Pause(400); // the page writes the address 200 ms after a change
     const written = await tab.evaluate(() => location.hash);
+    const shown = await Canvas(tab);
     await Open(tab, page + written);
-    const zahl = /zahl=([0-9]+)/.exec(written)[1];
-    AssertSamePicture(await Canvas(tab), Rendered(renderer, work, name + "-reloaded", Args({ ...view, center: zahl }),
-        Width, Height), Width, Height, work, name + "-reloaded");
+    AssertSamePicture(await Canvas(tab), shown.data, Width, Height, work, name + "-reloaded");
+    if (!written.includes("versatz=")) {
+        const zahl = /zahl=([0-9]+)/.exec(written)[1];
+        AssertSamePicture(shown, Rendered(renderer, work, name + "-centred", Args({ ...view, center: zahl }),
+            Width, Height), Width, Height, work, name + "-centred");
+    }
     await Pause(400);
     assert.strictEqual(await tab.evaluate(() => location.hash), written, `${name}: the address after reloading`);
     return written;
@@ -131,17 +137,19 @@ async function Archimedean(tab) {
 async function FarDrags(tab) {
     for (const view of [{ name: "FarSquare", center: "999999999999999999", spacing: 2 },
         { name: "FarHex", layout: "hex", center: "999999999999999989", spacing: 3 }]) {
-        for (const [index, [dx, dy]] of [[7, 0], [-31, 17], [240, -190]].entries()) {
+        for (const [index, [dx, dy]] of [[7, 0], [-31, 17], [150, -120]].entries()) {
             await Open(tab, page + Hash(view));
+            const before = await tab.evaluate(() => String(window.varnikExplorer.core.View().CenterX));
             await Canvas(tab);
-            await tab.mouse.move(300, 200);
+            await tab.mouse.move(480, 330); // beside the panel
             await tab.mouse.down();
-            await tab.mouse.move(300 + dx, 200 + dy, { steps: 3 });
+            await tab.mouse.move(480 + dx, 330 + dy, { steps: 3 });
             await tab.mouse.up();
-            const refused = await tab.$eval("#notice", (e) => (e.hidden ? null : e.textContent));
-            assert.strictEqual(refused, null);
+            assert.strictEqual(await tab.evaluate(() => String(window.varnikExplorer.core.View().CenterX)),
+                String(BigInt(before) - BigInt(dx)), "the picture followed the pointer");
             const written = await AssertAddressReloads(tab, view, `${view.name}-${index}`);
-            assert.match(written, /^#zahl=[0-9]+&start=1&abstand=[0-9]+/);
+            assert.match(written, /^#zahl=[0-9]+(&versatz=-?[0-9]+,-?[0-9]+)?&start=1&abstand=[0-9]+/);
+            assert.strictEqual(await tab.$eval("#notice", (e) => e.hidden), true, "a part not understood");
         }
     }
 }
@@ -312,6 +320,39 @@ async function Menus(tab) {
     await tab.click("#length button");
     await Pause(400);
     assert.match(await tab.evaluate(() => location.hash), /&laenge=500&/);
+    // Spirale ▸ Sacks keeps Länge; Startzahl there, and Gehe zu beyond its reach refused.
+    await tab.click("#layouts");
+    await tab.click("#menu [data-menu=layouts] + .entries button[data-index='2']");
+    await tab.type("#start-field", "41");
+    await tab.click("#start button");
+    await tab.type("#goto-field", "10.000.000");
+    await tab.click("#goto button");
+    assert.match(await tab.$eval("#goto .refusal", (e) => e.textContent), /^Die Spirale reicht nur bis [0-9.]+\.$/);
+    await Pause(400);
+    assert.match(await tab.evaluate(() => location.hash),
+        /^#zahl=41(&versatz=-?[0-9]+,-?[0-9]+)?&start=41&abstand=3&laenge=500&spirale=sacks&zahlen=zufall:4711$/);
+    AssertSamePicture(await Canvas(tab), Rendered(renderer, work, "menus-sacks", ["--layout", "sacks", "--numbers",
+        "random:4711", "--spacing", "3", "--length", "500", "--start", "41"], Width, Height),
+        Width, Height, work, "MenusSacks");
+}
+
+// One view of the table in Firefox from file://.
+async function InFirefox() {
+    const browser = await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true });
+    try {
+        const tab = await browser.newPage();
+        const errors = [];
+        tab.on("pageerror", (error) => errors.push(error.message));
+        await tab.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
+        const view = views.find((v) => v.name === "HexOmegaWithoutEndRisingLine");
+        await tab.goto(page + Hash(view), { waitUntil: "load" });
+        await tab.waitForFunction(() => window.varnikExplorer !== undefined, { timeout: 20000 });
+        AssertSamePicture(await Canvas(tab), Rendered(renderer, work, view.name, Args(view), Width, Height),
+            Width, Height, work, "Firefox" + view.name);
+        assert.deepStrictEqual(errors, []);
+    } finally {
+        await browser.close();
+    }
 }
 
 // A phone: 390 x 844 CSS pixels at 3 device pixels each, touch only.
@@ -389,7 +430,8 @@ async function Main() {
         const steps = [["views", () => Views(tab)], ["Archimedean", () => Archimedean(tab)],
             ["drags near 10^18", () => FarDrags(tab)], ["hexagonal near 10^18", () => HexNearTenToTheEighteen(tab)],
             ["refusals", () => RefusalsFreeTheirMemory(tab)], ["not understood", () => NotUnderstood(tab)],
-            ["typing", () => Typing(tab)], ["menus", () => Menus(tab)], ["phone", () => Phone(browser)]];
+            ["typing", () => Typing(tab)], ["menus", () => Menus(tab)], ["phone", () => Phone(browser)],
+            ["Firefox", () => InFirefox()]];
         const only = process.env.VARNIK_ONLY;
         for (const [name, step] of steps) {
             if (only && !name.includes(only)) {

@@ -251,16 +251,16 @@ async function SharedAddress(browser, tab, Watch) {
     await tab.mouse.up();
     await AddressWritten();
     const address = await tab.evaluate(() => location.href);
-    assert.match(address, /#zahl=[0-9]+&start=41&abstand=3&polynom=k%5E2%2Bk%2B41$/);
+    assert.match(address, /#zahl=[0-9]+(&versatz=-?[0-9]+,-?[0-9]+)?&start=41&abstand=3&polynom=k%5E2%2Bk%2B41$/);
+    const shown = await Canvas(tab);
     const other = await browser.newPage();
     Watch(other);
     await other.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
     await other.goto(address, { waitUntil: "load" });
     await other.waitForFunction(() => window.varnikExplorer !== undefined, { timeout: 20000 });
-    // The address names the grid point nearest the centre: the new page shows it centred.
-    const centre = String(await AddressNumber(other));
-    AssertSamePicture(await Canvas(other),
-        Rendered("shared", ["--center", centre, "--start", "41", "--spacing", "3", "--mark", "k^2+k+41"]), "Shared");
+    // The address names the grid point nearest the centre and the centre's offset
+    // from it: the new page shows the same picture.
+    AssertSamePicture(await Canvas(other), shown, "Shared");
     await other.close();
 }
 
