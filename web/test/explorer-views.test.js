@@ -273,8 +273,11 @@ async function Typing(tab) {
     await tab.keyboard.press("Escape");
     assert.strictEqual(await tab.evaluate(() => document.activeElement.id), "picture", "the focus after Esc");
 
-    await tab.type("#polynomial-field", "k^2+k+41");
+    // The address holds the polynomial as the core writes it short, not as typed.
+    await tab.type("#polynomial-field", "  k²   +  k  +  41 ");
     await tab.keyboard.press("Enter");
+    await Pause(400);
+    assert.match(await tab.evaluate(() => location.hash), /&polynom=k%5E2%2Bk%2B41$/);
     await tab.click("#picture", { button: "right" });
     const [first] = await tab.$$("#menu button.indent");
     await first.click();
