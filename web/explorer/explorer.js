@@ -232,6 +232,7 @@ class VarnikExplorer {
                 return;
             }
             this.HideMenu();
+            this.menuByPress = false; // a new press: its own long press may open the menu
             canvas.setPointerCapture(event.pointerId);
             const point = this.CanvasPoint(event);
             this.pointers.set(event.pointerId, point);
@@ -301,9 +302,6 @@ class VarnikExplorer {
             this.ShowReadout();
         });
         const Release = (event) => {
-            if (this.pointers.size <= 1 && event.type === "pointercancel") {
-                this.menuByPress = false;
-            }
             const wasPress = this.press !== null && event.type === "pointerup";
             this.CancelPress();
             this.pointers.delete(event.pointerId);
