@@ -74,8 +74,10 @@ class VarnikExplorer {
         this.Changed();
     }
 
-    // After every change of the view: the address, the fields shown, the marking's line.
-    Changed() {
+    // After every change of the view: the address, the fields shown, the marking's
+    // line, the read-out (unless the pointer drags the picture: the number under
+    // it stays the same, the read-out only follows it).
+    Changed(dragging = false) {
         const view = this.core.View();
         document.getElementById("abstand").textContent = view.Abstand;
         const length = document.getElementById("length-field");
@@ -96,7 +98,11 @@ class VarnikExplorer {
         if (view.marking !== 0 && !this.bild) {
             this.markedTimer = setTimeout(() => this.ShowMarked(), 150);
         }
-        this.ShowReadout();
+        if (dragging) {
+            this.PlaceReadout();
+        } else {
+            this.ShowReadout();
+        }
     }
 
     // The core's text form of the view: the number nearest the picture's centre
@@ -141,7 +147,7 @@ class VarnikExplorer {
     }
 
     // The picture follows the pointer: moved by (dx, dy) canvas pixels right and down.
-    MoveBy(dx, dy) {
+    MoveBy(dx, dy, dragging = false) {
         if (dx === 0 && dy === 0) {
             return;
         }
@@ -153,7 +159,7 @@ class VarnikExplorer {
         }
         const after = this.core.View();
         this.painter.Moved(Number(after.CenterX - before.CenterX), Number(after.CenterY - before.CenterY));
-        this.Changed();
+        this.Changed(dragging);
     }
 
     // One step of the spacing at a pixel, the number there staying there.
@@ -294,7 +300,7 @@ class VarnikExplorer {
                 const dy = Math.trunc(rest.y);
                 rest.x -= dx;
                 rest.y -= dy;
-                this.MoveBy(dx, dy);
+                this.MoveBy(dx, dy, true);
                 const now = performance.now();
                 this.lastDrag = { handler: now - began, sinceEvent: now - event.timeStamp, event: event.timeStamp };
                 return;
@@ -315,6 +321,7 @@ class VarnikExplorer {
             if (this.pointers.size === 0) {
                 this.drag = null;
                 canvas.classList.remove("dragging");
+                this.ShowReadout(); // the marking's lines of the picture where the drag ended
             }
             if (wasPress) {
                 // A tap: the read-out names the number there, as the pointer does on a desktop.
