@@ -19,6 +19,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "numberset.h"
 #include "numbertext.h"
 #include "polynomial.h"
 #include "primality.h"
@@ -312,7 +313,7 @@ EXPORT(NumberSetList) const char* NumberSetList()
 EXPORT(Legend) const char* Legend()
 {
     std::string lines;
-    for (const auto& [colour, word] : SceneOf().Legend()) {
+    for (const auto& [colour, word] : MakeNumberSet(view.numbers)->Legend()) { // the set's alone: no scene needed
         lines += Hex(colour) + " " + word + "\n";
     }
     return Returned(lines);
