@@ -63,10 +63,13 @@ async function Layout(page, layout) {
     for (let i = 0; i < 60; ++i) {
         const forth = i % 2 === 0;
         await page.mouse.move(900 + (forth ? 5 : 0), 500 + (forth ? 3 : 0));
-        const [frame, work] = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame((now) => {
-            const drag = window.varnikExplorer.lastDrag;
-            resolve(drag ? [now - drag.event, drag.handler] : [NaN, NaN]);
-        })));
+        const [frame, work] = await page.evaluate(() => new Promise((resolve) => {
+            // Two frames on: the step's own frame has come.
+            requestAnimationFrame(() => requestAnimationFrame(() => {
+                const drag = window.varnikExplorer.lastDrag;
+                resolve(drag ? [drag.frame, drag.handler] : [NaN, NaN]);
+            }));
+        }));
         frames.push(frame);
         handler.push(work);
     }

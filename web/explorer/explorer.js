@@ -37,7 +37,8 @@ class VarnikExplorer {
         this.wheel = 0;
         this.addressTimer = 0;
         this.markedTimer = 0;
-        this.lastDrag = null; // { handler, sinceEvent, event } in ms, for the benchmarks in bench/
+        // The last drag step in ms: the handler, event to its end, event to the next frame; for bench/.
+        this.lastDrag = null;
         const field = document.getElementById("length-field");
         Object.assign(field, { min: this.lengths.minimum, max: this.lengths.maximum, step: this.lengths.step });
         // On a phone's narrow screen the controls start folded away behind ☰.
@@ -302,7 +303,9 @@ class VarnikExplorer {
                 rest.y -= dy;
                 this.MoveBy(dx, dy, true);
                 const now = performance.now();
-                this.lastDrag = { handler: now - began, sinceEvent: now - event.timeStamp, event: event.timeStamp };
+                const step = { handler: now - began, sinceEvent: now - event.timeStamp, frame: null };
+                requestAnimationFrame(() => { step.frame = performance.now() - event.timeStamp; });
+                this.lastDrag = step;
                 return;
             }
             this.ShowReadout();
