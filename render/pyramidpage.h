@@ -9,8 +9,9 @@
 namespace varnik {
 
 // What the page needs to know of the picture: its title, the view for the
-// core's read-out and, for the square spiral, where the grid's numbers lie. Grid point (gx, gy), y up, counted from
-// the centre grid point, lies at pixel (CenterX + 2 Abstand gx, CenterY - 2 Abstand gy).
+// core's read-out and, for the square spiral, where the grid's numbers lie.
+// Grid point (gx, gy), y up, counted from the centre grid point, lies at pixel
+// (CenterX + 2 Abstand gx, CenterY - 2 Abstand gy).
 struct PyramidPageValues {
     std::int32_t Abstand = 2;
     std::int32_t Laenge = 360;
