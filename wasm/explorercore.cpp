@@ -108,8 +108,8 @@ const char* Stepped(const ViewStep& step)
 // The view with another field changed, if it can be drawn; else its refusal.
 const char* Changed(const View& next)
 {
-    if (const std::optional<ViewProblem> problem = ProblemOf(next)) {
-        return Returned(problem->german);
+    if (const std::optional<ViewProblem> refused = ProblemOf(next)) {
+        return Returned(refused->german);
     }
     Take(next);
     return Returned("");
@@ -244,10 +244,10 @@ EXPORT(SetLength) const char* SetLength(std::int32_t length)
     } else {
         next.Laenge = length;
     }
-    if (const std::optional<ViewProblem> problem = ProblemOf(next)) {
+    if (const std::optional<ViewProblem> refused = ProblemOf(next)) {
         // A shorter spiral may end before the centre: then its centre is shown.
         if (ProblemOf(ReturnedToCentre(next))) {
-            return Returned(problem->german);
+            return Returned(refused->german);
         }
         next = ReturnedToCentre(next);
     }
@@ -398,7 +398,7 @@ EXPORT(CanMarkLineThrough) bool CanMarkLineThrough(std::uint64_t number)
     if (LineDirections() == 0 || number < view.Start || number > MaxViewNumber) {
         return false;
     }
-    return !TryCentredOn(view, number).problem.german.size();
+    return TryCentredOn(view, number).view.has_value();
 }
 
 // Marks the line through number in direction on the layout's lattice; returns
