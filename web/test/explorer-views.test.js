@@ -318,7 +318,18 @@ async function Menus(tab) {
     AssertSamePicture(await Canvas(tab), Rendered(renderer, work, "menus",
         ["--layout", "hex", "--numbers", "random:4711", "--spacing", "3", "--center", "1"], Width, Height),
         Width, Height, work, "Menus");
-    // Länge bounds the lattice; emptied, it goes on without end again.
+    // The hexagonal lattice's lines: three directions, no vertical one.
+    await tab.mouse.click(480, 330, { button: "right" });
+    const directions = await tab.$$eval("#menu button.indent:not(.submenu)", (items) =>
+        items.filter((item) => !item.closest(".entries")).map((item) => item.textContent));
+    assert.deepStrictEqual(directions, ["waagerecht", "steigend ↗", "fallend ↘"]);
+    const through = await tab.evaluate(() => String(window.varnikExplorer.core.NumberAt(480, 330).number));
+    const [, rising] = await tab.$$("#menu > button.indent");
+    await rising.click();
+    await Pause(400);
+    assert.match(await tab.evaluate(() => location.hash), new RegExp(`&linie=${through},steigend$`));
+    await tab.click("#unmark");
+    // Länge bounds the lattice.
     await tab.$eval("#length-field", (field) => { field.value = "500"; });
     await tab.click("#length button");
     await Pause(400);
