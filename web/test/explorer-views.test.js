@@ -8,6 +8,7 @@
 // line menu; a phone's screen with real touch events.
 // Then Firefox ESR from file://: one view of the table, pixel for pixel.
 // Usage: node explorer-views.test.js VARNIK_RENDER EXPLORER_DIR WORK_DIR [CHROMIUM [FIREFOX]]
+// (VARNIK_ONLY=WORD in the environment runs only the steps whose name holds WORD.)
 "use strict";
 const assert = require("node:assert");
 const fs = require("node:fs");
