@@ -290,6 +290,7 @@ class VarnikExplorer {
                 const began = performance.now();
                 if (event.pointerType !== "mouse") {
                     this.pointer = null; // a finger moving the picture hides the read-out
+                    this.readout.hidden = true;
                 }
                 // Whole pixels only; the rest waits for the next move, so the
                 // picture stays under the pointer exactly.
