@@ -75,7 +75,7 @@ class VarnikPainter {
         // up the rest. A worker gets the next strip when it hands one back: the
         // strips of a picture replaced meanwhile are never sent, so ten Gehe zu in
         // a row cost about one.
-        const count = Math.min(view.Height, 4 * this.workers.length);
+        const count = Math.min(view.Height, 8 * this.workers.length);
         const rows = Math.ceil(view.Height / count);
         this.queue = [];
         for (let top = 0; top < view.Height; top += rows) {
