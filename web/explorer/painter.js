@@ -142,15 +142,16 @@ class VarnikPainter {
 
     // After the core's view moved by (dx, dy) pixels of the picture (the new pixel
     // (x, y) shows what (x + dx, y + dy) showed): the pixels that stay in sight are
-    // moved, the uncovered rows across the whole width and then the uncovered
-    // columns of the rest are drawn.
+    // moved; the uncovered rows across the whole width and then the uncovered
+    // columns of the rest are drawn at once, or, where the move uncovers more
+    // than a strip, white until the workers have drawn the picture anew.
     Moved(dx, dy) {
         const view = this.core.View();
         const w = view.Width;
         const h = view.Height;
-        if (Math.abs(dx) >= w || Math.abs(dy) >= h) {
-            this.Strip(0, 0, w, h);
-        } else {
+        const large = Math.abs(dx) > VarnikPainter.MainThreadStrip || Math.abs(dy) > VarnikPainter.MainThreadStrip;
+        const whole = Math.abs(dx) >= w || Math.abs(dy) >= h; // nothing stays in sight
+        if (!whole) {
             const data = this.image.data;
             const kept = 4 * (w - Math.abs(dx));
             const MoveRow = (y) => {
@@ -166,10 +167,27 @@ class VarnikPainter {
                     MoveRow(y);
                 }
             }
-            this.Strip(0, dy >= 0 ? h - dy : 0, w, Math.abs(dy));
-            this.Strip(dx >= 0 ? w - dx : 0, Math.max(0, -dy), Math.abs(dx), h - Math.abs(dy));
         }
+        const rows = whole ? [0, 0, w, h] : [0, dy >= 0 ? h - dy : 0, w, Math.abs(dy)];
+        const columns = whole ? [0, 0, 0, 0] : [dx >= 0 ? w - dx : 0, Math.max(0, -dy), Math.abs(dx), h - Math.abs(dy)];
+        if (large) {
+            this.Fill(...rows);
+            this.Fill(...columns);
+            this.context.putImageData(this.image, 0, 0);
+            this.DrawWhole();
+            return;
+        }
+        this.Strip(...rows);
+        this.Strip(...columns);
         this.context.putImageData(this.image, 0, 0);
+    }
+
+    // White in a rectangle of the picture.
+    Fill(left, top, width, height) {
+        const W = this.image.width;
+        for (let y = Math.max(0, top); y < Math.min(this.image.height, top + height); ++y) {
+            this.image.data.fill(255, 4 * (y * W + Math.max(0, left)), 4 * (y * W + Math.min(W, left + width)));
+        }
     }
 
     Strip(left, top, width, height) {
@@ -183,3 +201,7 @@ class VarnikPainter {
         return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
     }
 }
+
+// The widest move whose uncovered pixels the page's own instance draws at once:
+// more goes to the workers, so that a flick never holds up the events.
+VarnikPainter.MainThreadStrip = 64;

@@ -91,15 +91,15 @@ async function AssertReadsBack(tab, name) {
 
 // The address the page wrote, opened in a fresh page: the same picture, and the
 // same address written again; without an offset (versatz), the renderer's
-// picture centred on the number it names.
+// picture centred on the number it names, where the renderer goes (to 10^18).
 async function AssertAddressReloads(tab, view, name) {
     await Pause(400); // the page writes the address 200 ms after a change
     const written = await tab.evaluate(() => location.hash);
     const shown = await Canvas(tab);
     await Open(tab, page + written);
     AssertSamePicture(await Canvas(tab), shown.data, Width, Height, work, name + "-reloaded");
-    if (!written.includes("versatz=")) {
-        const zahl = /zahl=([0-9]+)/.exec(written)[1];
+    const zahl = /zahl=([0-9]+)/.exec(written)[1];
+    if (!written.includes("versatz=") && BigInt(zahl) <= 10n ** 18n) { // the renderer centres up to 10^18
         AssertSamePicture(shown, Rendered(renderer, work, name + "-centred", Args({ ...view, center: zahl }),
             Width, Height), Width, Height, work, name + "-centred");
     }
@@ -134,11 +134,12 @@ async function Archimedean(tab) {
 }
 
 // Drags near 10^18 on both lattices, each place's address reloading to the
-// picture of the number it names (past 10^18 included, where the ring goes on).
+// same picture (a number past 10^18 included, where the ring goes on).
 async function FarDrags(tab) {
     for (const view of [{ name: "FarSquare", center: "999999999999999999", spacing: 2 },
         { name: "FarHex", layout: "hex", center: "999999999999999989", spacing: 3 }]) {
-        for (const [index, [dx, dy]] of [[7, 0], [-31, 17], [150, -120]].entries()) {
+        // The last is a flick: each step uncovers more than a strip, which the workers draw.
+        for (const [index, [dx, dy]] of [[7, 0], [-31, 17], [150, -120], [-400, 260]].entries()) {
             await Open(tab, page + Hash(view));
             const before = await tab.evaluate(() => String(window.varnikExplorer.core.View().CenterX));
             await Canvas(tab);
