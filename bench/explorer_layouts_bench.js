@@ -2,7 +2,8 @@
 // Debian's Chromium (headless, through puppeteer-core) at 1920x1080, for each
 // layout the first picture of an address (from the address to the last strip on
 // the canvas), Gehe zu (from the click to the last strip), a drag step (from the
-// input event to the next frame), and ten Gehe zu in a row against one.
+// input event to the next frame), a flick's step of 200 pixels (the handler), and
+// ten Gehe zu in a row against one.
 // Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM]
 "use strict";
 const path = require("node:path");
@@ -74,11 +75,21 @@ async function Layout(page, layout) {
         handler.push(work);
     }
     await page.mouse.up();
+    // A flick: steps of 200 pixels, whose uncovered pixels the workers draw.
+    await page.mouse.move(1500, 500);
+    await page.mouse.down();
+    const flick = [];
+    for (let i = 0; i < 6; ++i) {
+        await page.mouse.move(1500 - 200 * (i + 1), 500);
+        flick.push(await page.evaluate(() => window.varnikExplorer.lastDrag.handler));
+    }
+    await page.mouse.up();
     console.log(`${layout.name.padEnd(12)} first picture ${Ms(Median(first))} (worst ${Ms(Math.max(...first))}), `
         + `Gehe zu ${Ms(Median(single))} (worst ${Ms(Math.max(...single))}), `
         + `ten in a row ${Ms(Median(ten))}, `
         + `drag step to the next frame ${Ms(Median(frames))} (worst ${Ms(Math.max(...frames))}; `
-        + `the handler alone ${Ms(Median(handler))}, worst ${Ms(Math.max(...handler))})`);
+        + `the handler alone ${Ms(Median(handler))}, worst ${Ms(Math.max(...handler))}), `
+        + `a flick's step ${Ms(Median(flick))} (worst ${Ms(Math.max(...flick))})`);
 }
 
 (async () => {

@@ -154,17 +154,15 @@ EXPORT(ReadView) const char* ReadView(const char* fields, int width, int height)
     return Returned(Lines(read.notUnderstood));
 }
 
-// The view's fields as the address writes them. With atNumber, the centre is the
-// place of the number nearest to it, with no offset: the address names a number
-// and the page opened from it shows that number centred.
-EXPORT(WriteView) const char* WriteView(bool atNumber)
+// The view's fields as the address writes them. Without centre, those of the
+// view moved to the spiral's centre: all but the place, which a worker sets
+// exactly (SetCentre) and which far out on a curved spiral takes time to name.
+EXPORT(WriteView) const char* WriteView(bool withCentre)
 {
     View written = view;
-    if (atNumber) {
-        if (const std::optional<CentreNumber> centre = NumberNearCentre(view)) {
-            written.CenterX -= centre->dx;
-            written.CenterY -= centre->dy;
-        }
+    if (!withCentre) {
+        written.CenterX = 0;
+        written.CenterY = 0;
     }
     return Returned(WriteViewText(written, pictureAlone));
 }

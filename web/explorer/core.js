@@ -87,10 +87,10 @@ async function VarnikCore(module) {
         // The view of an address's fields for a picture of width x height; returns
         // the German lines of the parts not understood (left out).
         ReadView(fields, width, height) { return Lines(Text(WithText("ReadView", fields, width, height))); },
-        // The view's fields as the address writes them; atNumber: centred on the
-        // number nearest the centre, as an address names a place.
-        WriteView(atNumber = true) { return Text(Call("WriteView", atNumber ? 1 : 0)); },
-        // What identifies the view exactly, for a worker's SetView.
+        // The view's fields as the address writes them.
+        WriteView() { return Text(Call("WriteView", 1)); },
+        // What identifies the view exactly, for a worker's SetView: the fields but
+        // the place, and the place.
         Exact() {
             return { fields: Text(Call("WriteView", 0)), CenterX: exports.CenterX(), CenterY: exports.CenterY(),
                 Width: exports.Width(), Height: exports.Height() };

@@ -110,7 +110,7 @@ class VarnikExplorer {
     // and the centre's offset from its place, so that the address opened again
     // shows the same picture to the pixel.
     WriteAddress() {
-        const hash = "#" + this.core.WriteView(false);
+        const hash = "#" + this.core.WriteView();
         if (location.hash !== hash) {
             history.replaceState(null, "", hash);
         }

@@ -76,13 +76,13 @@ const views = [
     { name: "VogelOmegaEuler", layout: "vogel", numbers: "omega", spacing: 2, length: 900, mark: "k^2+k+41" },
 ];
 
-// The exact text form of the page's view read back: the same view, nothing refused.
+// The text form of the page's view (its address) read back: the same view, nothing refused.
 async function AssertReadsBack(tab, name) {
     const { before, refused, after } = await tab.evaluate(() => {
         const core = window.varnikExplorer.core;
         const Key = (view) => JSON.stringify(view, (_, v) => (typeof v === "bigint" ? v.toString() : v));
         const exact = core.Exact();
-        const refused = core.ReadView(exact.fields, exact.Width, exact.Height);
+        const refused = core.ReadView(core.WriteView(), exact.Width, exact.Height);
         return { before: Key(exact), refused, after: Key(core.Exact()) };
     });
     assert.deepStrictEqual(refused, [], `${name}: parts of the text form refused`);
