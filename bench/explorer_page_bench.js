@@ -50,8 +50,7 @@ async function WasmAgainstNative() {
         core.CountPrimesAlone(10n ** 18n, count);
         primality.push(Number(process.hrtime.bigint() - began) / count);
     }
-    core.SetView({ Abstand: 2, Start: 1n, CenterX: 0n, CenterY: 0n, Width: 3840, Height: 2160 });
-    core.CentreOn(Centre);
+    core.ReadView(`zahl=${Centre}&abstand=2`, 3840, 2160);
     const view = [];
     for (let round = 0; round < 5; ++round) {
         const began = process.hrtime.bigint();

@@ -9,6 +9,7 @@
 #include "places.h"
 #include "replacefile.h"
 #include "tilepyramid.h"
+#include "viewtext.h"
 
 namespace varnik {
 
@@ -25,11 +26,45 @@ std::string Quoted(std::int64_t value)
     return text;
 }
 
+// A text as a JavaScript string literal (the view's text form is URL-encoded, so
+// it holds no line break).
+std::string Literal(std::string_view text)
+{
+    std::string literal(1, '"');
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            literal += '\\';
+        }
+        literal += c;
+    }
+    return literal + '"';
+}
+
+// The set as the title names it: the menu's text, the random one with its seed.
+std::string NumbersText(const Numbers& numbers)
+{
+    std::string text(InfoOf(numbers.set).menuText);
+    if (const std::size_t dots = text.find("…"); dots != std::string::npos) {
+        text.erase(dots);
+    }
+    if (InfoOf(numbers.set).seeded) {
+        text += " (Startwert " + std::to_string(numbers.seed) + ")";
+    }
+    return text;
+}
+
 } // namespace
 
 PyramidPageValues PageValuesOf(const View& view)
 {
     PyramidPageValues values;
+    values.numbersText = NumbersText(view.numbers);
+    values.viewText = WriteViewText(view);
+    values.ViewCenterX = view.CenterX;
+    values.ViewCenterY = view.CenterY;
+    if (const std::optional<CentreNumber> centre = NumberNearCentre(view)) {
+        values.CentreNumber = centre->number;
+    }
     values.Abstand = view.Abstand;
     values.Laenge = view.Laenge.value_or(0);
     values.Width = view.Width;
@@ -69,7 +104,11 @@ std::string PyramidScript(const PyramidPageValues& values)
         + ",\n  Width: " + width + ",\n  Height: " + height + ",\n  CenterX: " + std::to_string(values.Width / 2)
         + ",\n  CenterY: " + std::to_string(values.Height / 2) + ",\n  CenterGridX: " + Quoted(values.CenterGridX)
         + ",\n  CenterGridY: " + Quoted(values.CenterGridY) + ",\n  Start: " + Quoted(values.Start)
-        + ",\n  LastNumber: " + (values.LastNumber > 0 ? Quoted(values.LastNumber) : std::string("null")) + "\n};\n";
+        + ",\n  LastNumber: " + (values.LastNumber > 0 ? Quoted(values.LastNumber) : std::string("null"))
+        + ",\n  numbersText: " + Literal(values.numbersText) + ",\n  CentreNumber: \"" + std::to_string(values.CentreNumber)
+        + "\",\n  View: { fields: " + Literal(values.viewText) + ", Abstand: " + std::to_string(values.Abstand)
+        + ", Laenge: " + std::to_string(values.Laenge) + ", CenterX: " + Quoted(values.ViewCenterX)
+        + ", CenterY: " + Quoted(values.ViewCenterY) + ", Width: " + width + ", Height: " + height + " }\n};\n";
 }
 
 std::string ViewerFilesFolder()

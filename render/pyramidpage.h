@@ -8,9 +8,10 @@
 
 namespace varnik {
 
-// What the page needs to know of the picture: its title and, for the square
-// spiral, where the grid's numbers lie. Grid point (gx, gy), y up, counted from
-// the centre grid point, lies at pixel (CenterX + 2 Abstand gx, CenterY - 2 Abstand gy).
+// What the page needs to know of the picture: its title, the view for the
+// core's read-out and, for the square spiral, where the grid's numbers lie.
+// Grid point (gx, gy), y up, counted from the centre grid point, lies at pixel
+// (CenterX + 2 Abstand gx, CenterY - 2 Abstand gy).
 struct PyramidPageValues {
     std::int32_t Abstand = 2;
     std::int32_t Laenge = 360;
@@ -23,6 +24,13 @@ struct PyramidPageValues {
     std::int64_t CenterGridY = 0;
     std::int64_t Start = 1;      // the number at the spiral's first point
     std::int64_t LastNumber = 1; // the last point the picture places, counted from 1; 0: no end
+    std::string numbersText = "Primzahlen"; // the number set as the title names it, with the seed
+    std::uint64_t CentreNumber = 1; // the number whose place lies nearest to the centre pixel
+    // The view itself, for the page's core: its text form (layout, numbers, start,
+    // marking) and the values the text form keeps only within the window's ranges.
+    std::string viewText;
+    std::int64_t ViewCenterX = 0;
+    std::int64_t ViewCenterY = 0;
 };
 
 // The values of a picture as the renderer draws it today: the grid's centre at

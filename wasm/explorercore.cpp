@@ -1,22 +1,31 @@
-// The boundary of the WebAssembly module the explorer page runs: a view of the
-// square spiral in, RGBA pixels of a rectangle out, and the few calls of the
-// read-out, the markings and the number field. Numbers pass as 64-bit integers
+// The boundary of the WebAssembly module the explorer page and the pyramid page
+// run: one View of the core, set from its text form (the page's address) and
+// changed by the steps of exploring, and a Scene made from it that draws parts
+// of the picture and tells what lies at a pixel. Numbers pass as 64-bit integers
 // (JavaScript BigInt), texts as UTF-8 with a closing zero in the module's memory.
-// A refusal of the core (an exception with its German or English message) leaves
-// through the page's import varnik.refuse, which throws it in JavaScript.
+//
+// Nothing a user types or an address holds makes the core throw: every call
+// uses the core's non-throwing forms (ReadViewText, ProblemOf, the Try steps,
+// ReadGermanNumber and ReadPolynomial with a problem) and returns the German
+// refusal as text. An exception can only come from the core itself (memory
+// running out); it leaves through the page's import varnik.refuse, which throws
+// it in JavaScript: the WASI libc++ has no unwinding, so whatever the call had
+// allocated up to there stays allocated.
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeinfo>
 
-#include "expectedprimes.h"
-#include "marking.h"
+#include "numberset.h"
 #include "numbertext.h"
 #include "polynomial.h"
 #include "primality.h"
-#include "squareview.h"
+#include "scene.h"
+#include "view.h"
+#include "viewtext.h"
 
 #define EXPORT(name) __attribute__((export_name(#name)))
 
@@ -46,16 +55,85 @@ namespace {
 
 using namespace varnik;
 
-SquareView view;
-std::optional<Marking> marking;
+View view = [] {
+    View first;
+    first.Laenge.reset(); // the square spiral without end, as the page first shows it
+    first.Width = 1;
+    first.Height = 1;
+    return first;
+}();
+bool pictureAlone = false;
+std::unique_ptr<Scene> scene; // of view; made when first asked for after a change
 TBitmap part(MaxBandSide);
 std::string text; // the last text a call returned
-ViewNumber under{};
+std::optional<NumberAtPixel> under;
+std::optional<MarkingSummary> summary; // of view, worked out when first asked for
+std::string problem; // the last refusal of a number or polynomial typed
 
 const char* Returned(std::string value)
 {
     text = std::move(value);
     return text.c_str();
+}
+
+const Scene& SceneOf()
+{
+    if (!scene) {
+        scene = std::make_unique<Scene>(view);
+    }
+    return *scene;
+}
+
+// Takes next as the view; the scene and summary of the old one go.
+void Take(const View& next)
+{
+    if (next == view) {
+        return;
+    }
+    view = next;
+    scene.reset();
+    summary.reset();
+}
+
+// A step's view taken, or its refusal returned in German; "" when taken.
+const char* Stepped(const ViewStep& step)
+{
+    if (!step.view) {
+        return Returned(step.problem.german);
+    }
+    Take(*step.view);
+    return Returned("");
+}
+
+// The view with another field changed, if it can be drawn; else its refusal.
+const char* Changed(const View& next)
+{
+    if (const std::optional<ViewProblem> refused = ProblemOf(next)) {
+        return Returned(refused->german);
+    }
+    Take(next);
+    return Returned("");
+}
+
+std::optional<NumberAtPixel> NumberAtPixelOf(int x, int y) { return SceneOf().NumberAt(x, y); }
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += (joined.empty() ? "" : "\n") + line;
+    }
+    return joined;
+}
+
+std::string Hex(TColor colour)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string hex = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        hex += Digits[(colour >> shift) & 15];
+    }
+    return hex;
 }
 
 } // namespace
@@ -66,54 +144,188 @@ extern "C" {
 EXPORT(Allocate) void* Allocate(std::size_t bytes) { return std::malloc(bytes); }
 EXPORT(Release) void Release(void* memory) { std::free(memory); }
 
-// Takes the view, if it is one the core can draw (else refuses, naming the limit).
-EXPORT(SetView) void SetView(
-    std::int32_t Abstand, std::uint64_t start, std::int64_t centerX, std::int64_t centerY, int width, int height)
+// The view of an address's fields (ReadViewText) for a picture of width x
+// height; returns the German lines of the parts not understood, which were left out.
+EXPORT(ReadView) const char* ReadView(const char* fields, int width, int height)
 {
-    const SquareView wanted{Abstand, start, centerX, centerY, width, height};
-    CheckSquareView(wanted);
-    view = wanted;
+    ViewText read = ReadViewText(fields, width, height);
+    pictureAlone = read.pictureAlone;
+    Take(read.view);
+    return Returned(Lines(read.notUnderstood));
 }
 
-// The view of the current spacing, start and size centred on number's grid point
-// (refused beyond 10^18 or before the start).
-EXPORT(CentreOn) void CentreOn(std::uint64_t number)
+// The view's fields as the address writes them. Without centre, those of the
+// view moved to the spiral's centre: all but the place, which a worker sets
+// exactly (SetCentre) and which far out on a curved spiral takes time to name.
+EXPORT(WriteView) const char* WriteView(bool withCentre)
 {
-    view = ViewCentredOn(view.Abstand, view.Start, number, view.Width, view.Height);
+    View written = view;
+    if (!withCentre) {
+        written.CenterX = 0;
+        written.CenterY = 0;
+    }
+    return Returned(WriteViewText(written, pictureAlone));
 }
 
-// The spiral starts at number, which stands at the picture's centre.
-EXPORT(StartAt) void StartAt(std::uint64_t number)
+// The centre at (x, y) of the spiral's pixels, if the view reaches there;
+// returns the refusal in German, "" when taken.
+EXPORT(SetCentre) const char* SetCentre(std::int64_t x, std::int64_t y)
 {
-    view = ViewCentredOn(view.Abstand, number, number, view.Width, view.Height);
+    View next = view;
+    next.CenterX = x;
+    next.CenterY = y;
+    return Changed(next);
 }
 
-// One spacing more or less with the grid point under pixel (x, y) staying there.
-EXPORT(ZoomAt) void ZoomAt(int x, int y, std::int32_t Abstand)
+// The spacing, the length (0: without end) and the centre as they are, the
+// first two beyond the window's ranges too: a renderer's poster that the
+// pyramid page describes.
+EXPORT(SetExact) const char* SetExact(std::int32_t Abstand, std::int32_t length, std::int64_t x, std::int64_t y)
 {
-    const GridPoint g = ViewNumberAtPixel(view, x, y).Point;
-    SquareView zoomed = view;
-    zoomed.Abstand = Abstand;
-    zoomed.CenterX = 2 * std::int64_t{Abstand} * g.x - (x - view.Width / 2);
-    zoomed.CenterY = -2 * std::int64_t{Abstand} * g.y - (y - view.Height / 2);
-    CheckSquareView(zoomed);
-    view = zoomed;
+    View next = view;
+    next.Abstand = Abstand;
+    next.Laenge = length == 0 ? std::nullopt : std::optional<std::int32_t>(length);
+    next.CenterX = x;
+    next.CenterY = y;
+    return Changed(next);
 }
 
+EXPORT(SetSize) const char* SetSize(int width, int height)
+{
+    View next = view;
+    next.Width = width;
+    next.Height = height;
+    return Changed(next);
+}
+
+// Spirale ▸: the layout at index of Layouts(), the place at the picture's centre
+// kept where the new layout reaches it, else the new spiral's centre. A layout
+// without a lattice needs a length: the window's first one when none is set.
+EXPORT(SetLayout) const char* SetLayout(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= Layouts().size()) {
+        return Returned("keine Spirale dieses Namens");
+    }
+    const std::optional<CentreNumber> centre = NumberNearCentre(view);
+    View next = view;
+    next.layout = Layouts()[static_cast<std::size_t>(index)].id;
+    if (!InfoOf(next.layout).lattice && !next.Laenge) {
+        next.Laenge = 360;
+    }
+    if (next.marking && next.marking->kind == Marking::Kind::Line && !LineLattice(*next.marking, next.layout.Id())) {
+        next.marking.reset(); // a line with nothing to follow on this layout
+    }
+    const ViewStep centred = centre ? TryCentredOn(ReturnedToCentre(next), centre->number) : ViewStep{};
+    return Changed(centred.view ? *centred.view : ReturnedToCentre(next));
+}
+
+// Zahlen ▸: the set at index of NumberSets(), with seed for the random one.
+EXPORT(SetNumbers) const char* SetNumbers(int index, std::uint64_t seed)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= NumberSets().size()) {
+        return Returned("keine Zahlen dieses Namens");
+    }
+    View next = view;
+    next.numbers = {NumberSets()[static_cast<std::size_t>(index)].id, seed};
+    return Changed(next);
+}
+
+// Länge: bounds the picture at length; 0 lets a lattice go on without end.
+EXPORT(SetLength) const char* SetLength(std::int32_t length)
+{
+    View next = view;
+    if (length == 0) {
+        if (!InfoOf(view.layout).lattice) {
+            return Returned("Diese Spirale braucht eine Länge");
+        }
+        next.Laenge.reset();
+    } else {
+        next.Laenge = length;
+    }
+    if (const std::optional<ViewProblem> refused = ProblemOf(next)) {
+        // A shorter spiral may end before the centre: then its centre is shown.
+        if (ProblemOf(ReturnedToCentre(next))) {
+            return Returned(refused->german);
+        }
+        next = ReturnedToCentre(next);
+    }
+    Take(next);
+    return Returned("");
+}
+
+EXPORT(LayoutIndex) int LayoutIndex() { return static_cast<int>(view.layout.Id()); }
+EXPORT(SetIndex) int SetIndex() { return static_cast<int>(view.numbers.set); }
+EXPORT(Seed) std::uint64_t Seed() { return view.numbers.seed; }
 EXPORT(Spacing) std::int32_t Spacing() { return view.Abstand; }
+EXPORT(Length) std::int32_t Length() { return view.Laenge.value_or(0); }
 EXPORT(Start) std::uint64_t Start() { return view.Start; }
 EXPORT(CenterX) std::int64_t CenterX() { return view.CenterX; }
 EXPORT(CenterY) std::int64_t CenterY() { return view.CenterY; }
+EXPORT(Width) int Width() { return view.Width; }
+EXPORT(Height) int Height() { return view.Height; }
+EXPORT(PictureAlone) bool PictureAlone() { return pictureAlone; }
+// 0 nothing marked, 1 a polynomial, 2 a line.
+EXPORT(MarkingKind) int MarkingKind()
+{
+    return !view.marking ? 0 : view.marking->kind == Marking::Kind::Polynomial ? 1 : 2;
+}
+EXPORT(MarkedPolynomial) const char* MarkedPolynomial()
+{
+    return Returned(MarkingKind() == 1 ? FormatPolynomial(view.marking->polynomial) : std::string());
+}
 
-// The number at pixel (x, y) of the view; PlaceX and PlaceY then give its grid
-// point's pixel.
+// The steps of exploring; each returns its refusal in German, "" when taken.
+EXPORT(Move) const char* Move(std::int64_t dx, std::int64_t dy) { return Stepped(TryMoved(view, dx, dy)); }
+EXPORT(CentreOn) const char* CentreOn(std::uint64_t number) { return Stepped(TryCentredOn(view, number)); }
+EXPORT(StartAt) const char* StartAt(std::uint64_t number) { return Stepped(TryStartedAt(view, number)); }
+EXPORT(ZoomAt) const char* ZoomAt(int x, int y, std::int32_t Abstand) { return Stepped(TryZoomed(view, x, y, Abstand)); }
+EXPORT(ReturnToCentre) void ReturnToCentre() { Take(ReturnedToCentre(view)); }
+
+// The spin ranges: 0 Abstand, 1 Länge; part 0 minimum, 1 maximum, 2 step.
+EXPORT(SpinRangeOf) std::int32_t SpinRangeOf(int which, int part)
+{
+    const SpinRange range = which == 0 ? SpacingRange : LengthRange;
+    return part == 0 ? range.minimum : part == 1 ? range.maximum : range.increment;
+}
+
+// The menus' lists: the layouts and the number sets in the menus' order, each
+// "address name\tmenu text[\tLattice|\tseeded]" on a line of its own.
+EXPORT(LayoutList) const char* LayoutList()
+{
+    std::string lines;
+    for (const LayoutInfo& info : Layouts()) {
+        lines += std::string(info.addressName) + "\t" + std::string(info.menuText) + (info.lattice ? "\tGitter" : "") + "\n";
+    }
+    return Returned(lines);
+}
+EXPORT(NumberSetList) const char* NumberSetList()
+{
+    std::string lines;
+    for (const NumberSetInfo& info : NumberSets()) {
+        lines += std::string(info.addressName) + "\t" + std::string(info.menuText) + (info.seeded ? "\tStartwert" : "") + "\n";
+    }
+    return Returned(lines);
+}
+
+// The legend of the view's number set: "#rrggbb word" lines, none when every disc is blue.
+EXPORT(Legend) const char* Legend()
+{
+    std::string lines;
+    for (const auto& [colour, word] : MakeNumberSet(view.numbers)->Legend()) { // the set's alone: no scene needed
+        lines += Hex(colour) + " " + word + "\n";
+    }
+    return Returned(lines);
+}
+
+// The number at pixel (x, y) of the view, 0 where none lies; PlaceX and PlaceY
+// then give its place's pixel.
 EXPORT(NumberAt) std::uint64_t NumberAt(int x, int y)
 {
-    under = ViewNumberAtPixel(view, x, y);
-    return under.Number;
+    under = NumberAtPixelOf(x, y);
+    return under ? static_cast<std::uint64_t>(under->Number) : 0;
 }
-EXPORT(PlaceX) std::int32_t PlaceX() { return under.Place.x; }
-EXPORT(PlaceY) std::int32_t PlaceY() { return under.Place.y; }
+EXPORT(PlaceX) std::int32_t PlaceX() { return under ? under->Place.x : 0; }
+EXPORT(PlaceY) std::int32_t PlaceY() { return under ? under->Place.y : 0; }
 
 // The pixels of the rectangle of the view with top-left pixel (left, top), as
 // RGBA bytes row by row: valid until the next call of DrawPart.
@@ -126,7 +338,7 @@ EXPORT(DrawPart) std::uint8_t* DrawPart(int left, int top, int width, int height
         part.SetWidth(width);
         part.SetHeight(height);
     }
-    DrawSquareViewPart(view, marking ? &*marking : nullptr, left, top, part);
+    SceneOf().DrawPart(left, top, part);
     // 0xFFRRGGBB lies in memory as B, G, R, 255; a canvas wants R, G, B, 255.
     auto* pixels = reinterpret_cast<std::uint32_t*>(part.ScanLine(0));
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -137,76 +349,125 @@ EXPORT(DrawPart) std::uint8_t* DrawPart(int left, int top, int width, int height
     return reinterpret_cast<std::uint8_t*>(pixels);
 }
 
-// Reads a number as typed in a field, from 1 to 10^18, refusing in German.
-EXPORT(ReadNumber) std::uint64_t ReadNumber(const char* typed) { return ReadGermanNumber(typed, MaxViewNumber); }
+// Reads a number as typed in a field, from 1 to 10^18: 0 when refused, the
+// refusal then in Problem().
+EXPORT(ReadNumber) std::uint64_t ReadNumber(const char* typed)
+{
+    problem.clear();
+    return ReadGermanNumber(typed, MaxViewNumber, problem).value_or(0);
+}
+EXPORT(Problem) const char* Problem() { return Returned(problem); }
 
 EXPORT(GermanDigits) const char* GermanDigits(std::uint64_t number) { return Returned(GermanNumber(number)); }
 
-// Marks the values of the polynomial typed (refused in German); returns it as
-// the core writes it.
+// Marks the values of the polynomial typed. Returns it as the core writes it,
+// or "" with the refusal in Problem().
 EXPORT(MarkPolynomial) const char* MarkPolynomial(const char* typed)
 {
-    const Quadratic polynomial = ParsePolynomial(typed);
-    marking = Marking::Polynomial(polynomial);
-    return Returned(FormatPolynomial(polynomial));
+    PolynomialProblem refused;
+    const std::optional<Quadratic> polynomial = ReadPolynomial(typed, refused);
+    if (!polynomial) {
+        problem = refused.Message();
+        return Returned("");
+    }
+    problem.clear();
+    View next = view;
+    next.marking = Marking::Polynomial(*polynomial);
+    Take(next);
+    return Returned(FormatPolynomial(*polynomial));
 }
 
-// Marks the line through number in direction 0 waagerecht, 1 senkrecht, 2 steigend, 3 fallend.
-EXPORT(MarkLine) void MarkLine(std::uint64_t number, int direction)
+// The directions a line can take on the view's layout, as bits (1 << direction
+// of 0 waagerecht, 1 senkrecht, 2 steigend, 3 fallend); 0 without a lattice.
+EXPORT(LineDirections) int LineDirections()
 {
-    if (number < 1 || number > MaxViewNumber || direction < 0 || direction > 3) {
-        throw std::invalid_argument("no line through " + std::to_string(number));
+    const std::optional<Lattice> lattice = InfoOf(view.layout).lattice;
+    int bits = 0;
+    for (int direction = 0; direction < 4 && lattice; ++direction) {
+        bits |= LineStep(*lattice, static_cast<LineDirection>(direction)) ? 1 << direction : 0;
     }
-    marking = Marking::Line(static_cast<std::int64_t>(number), static_cast<LineDirection>(direction));
+    return bits;
 }
-EXPORT(ClearMarking) void ClearMarking() { marking.reset(); }
+
+// Whether a line can be marked through number: a number the view has (from its
+// start up to 10^18, and the layout's last) on a layout with a lattice.
+EXPORT(CanMarkLineThrough) bool CanMarkLineThrough(std::uint64_t number)
+{
+    if (LineDirections() == 0 || number < view.Start || number > MaxViewNumber) {
+        return false;
+    }
+    return TryCentredOn(view, number).view.has_value();
+}
+
+// Marks the line through number in direction on the layout's lattice; returns
+// the refusal in German, "" when marked.
+EXPORT(MarkLine) const char* MarkLine(std::uint64_t number, int direction)
+{
+    if (direction < 0 || direction > 3 || (LineDirections() & (1 << direction)) == 0 || !CanMarkLineThrough(number)) {
+        return Returned("Hier lässt sich keine Linie markieren");
+    }
+    View next = view;
+    next.marking = Marking::Line(static_cast<std::int64_t>(number), static_cast<LineDirection>(direction),
+        InfoOf(view.layout).lattice);
+    Take(next);
+    return Returned("");
+}
+EXPORT(ClearMarking) void ClearMarking()
+{
+    View next = view;
+    next.marking.reset();
+    Take(next);
+}
 
 EXPORT(DirectionText) const char* DirectionText(int direction)
 {
-    return Returned(DirectionName(static_cast<LineDirection>(direction)));
+    return Returned(direction < 0 || direction > 3 ? std::string() : DirectionName(static_cast<LineDirection>(direction)));
 }
 
-// The read-out's first line: the number at pixel (x, y) with its factors.
-EXPORT(Describe) const char* Describe(int x, int y) { return Returned(DescribeNumber(ViewNumberAtPixel(view, x, y).Number)); }
+// The read-out's first lines: the number at pixel (x, y) with its factors and
+// its place in the set; "" where no number lies.
+EXPORT(Describe) const char* Describe(int x, int y)
+{
+    const std::optional<NumberAtPixel> found = NumberAtPixelOf(x, y);
+    return Returned(found ? SceneOf().Describe(*found) : std::string());
+}
 
 // Whether the number at pixel (x, y) is marked.
 EXPORT(MarkedAt) bool MarkedAt(int x, int y)
 {
-    const ViewNumber found = ViewNumberAtPixel(view, x, y);
-    return marking && ViewMarking(view, *marking).Holds(found.Point, found.Number);
+    const std::optional<NumberAtPixel> found = NumberAtPixelOf(x, y);
+    return found && SceneOf().Holds(static_cast<std::uint64_t>(found->Number));
 }
 
 // The read-out's further lines on a marked number at pixel (x, y): the marking's
 // formula, its k there and how many of the marked numbers in the picture are
-// prime. Far out a line's formula takes seconds: the page asks on a worker.
+// prime, with the expected count. The page asks on a worker.
 EXPORT(DescribeMarkedAt) const char* DescribeMarkedAt(int x, int y)
 {
-    const ViewNumber found = ViewNumberAtPixel(view, x, y);
-    if (!marking || !ViewMarking(view, *marking).Holds(found.Point, found.Number)) {
+    const std::optional<NumberAtPixel> found = NumberAtPixelOf(x, y);
+    if (!found || !SceneOf().Holds(static_cast<std::uint64_t>(found->Number))) {
         return Returned("");
     }
-    const MarkedCount counted = CountViewMarked(view, *marking);
-    std::string lines;
-    for (const std::string& line : DescribeMarkedNumber(
-             *marking, static_cast<std::int64_t>(found.Number), counted.primes, counted.count, view.Start)) {
-        lines += (lines.empty() ? "" : "\n") + line;
+    if (!summary) {
+        summary = SceneOf().Summarise();
     }
-    return Returned(lines);
+    return Returned(Lines(SceneOf().DescribeMarked(static_cast<std::uint64_t>(found->Number), &*summary)));
 }
 
 // The marking's lines for the whole picture: how many of its numbers in the
-// picture are prime, and how many the Hardy–Littlewood conjecture expects (its
-// constants take up to seconds the first time, kept for the same marking).
+// picture are prime, and how many the Hardy–Littlewood conjecture expects.
 EXPORT(DescribeMarked) const char* DescribeMarked()
 {
-    if (!marking) {
+    if (!view.marking) {
         return Returned("");
     }
-    const MarkedCount counted = CountViewMarked(view, *marking);
-    const std::string line = GermanNumber(counted.primes) + " von " + GermanNumber(counted.count)
+    if (!summary) {
+        summary = SceneOf().Summarise();
+    }
+    const std::string line = GermanNumber(summary->primes) + " von " + GermanNumber(summary->count)
         + " markierten Zahlen im Bild sind prim";
     // Nothing marked in sight (a line may even lie before the start): nothing to expect.
-    return Returned(counted.count == 0 ? line : line + "\n" + DescribeExpectedPrimes(*marking, counted.numbers, view.Start));
+    return Returned(summary->count == 0 || summary->expected.empty() ? line : line + "\n" + summary->expected);
 }
 
 // For the benchmark (bench/explorer_page_bench.js): how many of the count numbers

@@ -1,32 +1,35 @@
 // The zoomable view of a picture pyramid written by varnik-render --tiles: the
-// picture's values from pyramid.js, OpenSeadragon with German tooltips, and the
-// number under the pointer for the square spiral. A classic script, so that the
-// page works when opened from its folder (file://), where browsers refuse modules.
+// picture's values from pyramid.js, OpenSeadragon with German tooltips, the
+// number under the pointer on every layout as the core names it (core-wasm.js
+// and core.js, the explorer page's core, beside it), and Ω's legend. A classic
+// script, so that the page works when opened from its folder (file://), where
+// browsers refuse modules.
 (function () {
     "use strict";
 
     const values = window.VarnikPyramid;
-    const grid = window.VarnikSquareGrid;
     const title = document.getElementById("title");
     const readout = document.getElementById("readout");
+    const legend = document.getElementById("legend");
 
     if (!values || !window.OpenSeadragon) {
         title.textContent = "Die Bilddaten fehlen: pyramid.js oder OpenSeadragon ist nicht im Ordner.";
         return;
     }
 
-    const size = grid.GermanDigits(BigInt(values.Width)) + " \u00d7 " + grid.GermanDigits(BigInt(values.Height));
-    // A view of the square spiral anywhere has no length: its centre and start instead.
+    const digits = new Intl.NumberFormat("de-DE");
+    const size = digits.format(values.Width) + " \u00d7 " + digits.format(values.Height);
+    // A view of a lattice anywhere has no length: its centre and start instead.
     const reach = values.LastNumber === null
-        ? "Mitte " + grid.GermanDigits(grid.SquareNumberAtPixel(values, values.CenterX, values.CenterY))
-            + ", Start " + grid.GermanDigits(BigInt(values.Start))
+        ? "Mitte " + digits.format(BigInt(values.CentreNumber)) + ", Start " + digits.format(BigInt(values.Start))
         : "L\u00e4nge " + values.Laenge;
     // The two specified spirals by their old titles; every other layout by the
     // core's German name, which the renderer wrote beside the values.
     const layout = values.layout === undefined || values.layout === "square" || values.layout === "archimedean"
         ? (values.archimedisch ? "archimedische Spirale" : "quadratische Spirale")
         : "Spirale " + values.layoutText;
-    const text = "Abstand " + values.Abstand + ", " + reach + ", " + layout + ", " + size + " Pixel";
+    const text = "Abstand " + values.Abstand + ", " + reach + ", " + layout + ", " + values.numbersText + ", "
+        + size + " Pixel";
     title.textContent = text;
     document.title = text + " \u2013 Varnik-Spirale";
 
@@ -48,19 +51,35 @@
     });
     window.varnikViewer = viewer; // for the browser test
 
+    // The core, holding the pyramid's view: it names what lies at a pixel.
+    let core = null;
+    if (window.VarnikCoreWasm && values.View) {
+        window.varnikCoreReady = VarnikCompileCore().then(VarnikCore).then((instance) => {
+            instance.SetView(values.View);
+            core = instance;
+            const entries = core.Legend();
+            legend.replaceChildren(...entries.map(({ colour, word }) => {
+                const line = document.createElement("div");
+                const swatch = document.createElement("span");
+                swatch.className = "swatch";
+                swatch.style.background = colour;
+                line.append(swatch, word);
+                return line;
+            }));
+            legend.hidden = entries.length === 0;
+        });
+    }
+
     function Show(position) {
-        if (values.archimedisch || (values.layout !== undefined && values.layout !== "square")) {
-            return; // the page places only the square grid's numbers exactly, so it names no others
+        if (!core) {
+            return;
         }
         const point = viewer.viewport.viewerElementToImageCoordinates(position);
         const px = Math.floor(point.x);
         const py = Math.floor(point.y);
-        let number = null;
-        if (px >= 0 && py >= 0 && px < values.Width && py < values.Height) {
-            number = grid.SquareNumberAtPixel(values, px, py);
-        }
-        readout.textContent = number === null ? "" : "Zahl " + grid.GermanDigits(number);
-        readout.hidden = number === null;
+        const described = px >= 0 && py >= 0 && px < values.Width && py < values.Height ? core.Describe(px, py) : "";
+        readout.textContent = described;
+        readout.hidden = described === "";
     }
 
     new OpenSeadragon.MouseTracker({

@@ -170,7 +170,9 @@ TEST_P(TilesTest, PyramidHoldsThePngAndItsHalves)
         << script;
     EXPECT_NE(script.find("CenterX: " + std::to_string(c.width / 2) + ","), std::string::npos) << script;
     EXPECT_NE(script.find("CenterY: " + std::to_string(c.height / 2) + ","), std::string::npos) << script;
-    for (const char* file : {"index.html", "viewer.js", "squaregrid.js", "openseadragon/openseadragon.min.js",
+    // The view's text form, which the page's core reads for the read-out.
+    EXPECT_NE(script.find("View: { fields: \"zahl="), std::string::npos) << script;
+    for (const char* file : {"index.html", "viewer.js", "openseadragon/openseadragon.min.js",
              "openseadragon/LICENSE.txt", "openseadragon/images/home_rest.png"}) {
         EXPECT_TRUE(fs::is_regular_file(dir_ / "pyramid" / file)) << file;
     }

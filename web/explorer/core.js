@@ -1,7 +1,7 @@
 // The explorer's core: the WebAssembly module of core-wasm.js (numtheory/ and
-// the square view of spiral/, the same sources as the program), compiled once
-// and instantiated on the page and in every worker, its calls wrapped for
-// JavaScript. Numbers beyond 2^53 pass as BigInt, texts as UTF-8.
+// spiral/, the same sources as the program), compiled once and instantiated on
+// the page and in every worker, its calls wrapped for JavaScript. The instance
+// holds one view of the spiral; numbers beyond 2^53 pass as BigInt, texts as UTF-8.
 // A classic script, not a module: a page from file:// may load no module script.
 "use strict";
 
@@ -16,15 +16,16 @@ function VarnikCompileCore() {
 }
 
 // An instance of the compiled module with its calls. A refusal of the core (a
-// number or polynomial it does not take, a view beyond its limits) throws an
-// Error named "Refusal" with the core's message. Self-contained: the workers
-// get its source as text.
+// number or polynomial it does not take, a step beyond a view's limits) throws
+// an Error named "Refusal" with the core's German message. Self-contained: the
+// workers get its source as text.
 async function VarnikCore(module) {
     let exports = null;
     const decoder = new TextDecoder();
     const encoder = new TextEncoder();
     const imports = {
         varnik: {
+            // The core's own failures (memory running out); user input never gets here.
             refuse(pointer, length) {
                 const error = new Error(decoder.decode(new Uint8Array(exports.memory.buffer, pointer, length)));
                 error.name = "Refusal";
@@ -38,7 +39,7 @@ async function VarnikCore(module) {
     exports = instance.exports;
     exports._initialize();
 
-    // A refusal leaves the call midway: its stack is set back to where it began.
+    // A failure leaves the call midway: its stack is set back to where it began.
     const Call = (name, ...args) => {
         const stack = exports.__stack_pointer.value;
         try {
@@ -68,22 +69,84 @@ async function VarnikCore(module) {
             exports.Release(pointer);
         }
     };
+    const Refused = (message) => {
+        const error = new Error(message);
+        error.name = "Refusal";
+        return error;
+    };
+    // A step: the core's German refusal thrown, nothing when taken.
+    const Step = (name, ...args) => {
+        const refusal = Text(Call(name, ...args));
+        if (refusal !== "") {
+            throw Refused(refusal);
+        }
+    };
+    const Lines = (text) => text.split("\n").filter((line) => line !== "");
 
-    let size = { Width: 0, Height: 0 };
     return {
-        // view: { Abstand, Start (BigInt), CenterX, CenterY (BigInt), Width, Height }
-        SetView(view) {
-            Call("SetView", view.Abstand, view.Start, view.CenterX, view.CenterY, view.Width, view.Height);
-            size = { Width: view.Width, Height: view.Height };
+        // The view of an address's fields for a picture of width x height; returns
+        // the German lines of the parts not understood (left out).
+        ReadView(fields, width, height) { return Lines(Text(WithText("ReadView", fields, width, height))); },
+        // The view's fields as the address writes them.
+        WriteView() { return Text(Call("WriteView", 1)); },
+        // What identifies the view exactly, for a worker's SetView: the fields but
+        // the place, and the place.
+        Exact() {
+            return { fields: Text(Call("WriteView", 0)), CenterX: exports.CenterX(), CenterY: exports.CenterY(),
+                Width: exports.Width(), Height: exports.Height() };
+        },
+        // exact: { fields, CenterX, CenterY, Width, Height } and, for a poster
+        // beyond the window's ranges, Abstand and Laenge (0: without end).
+        SetView(exact) {
+            this.ReadView(exact.fields, exact.Width, exact.Height);
+            if (exact.Abstand !== undefined) {
+                Step("SetExact", exact.Abstand, exact.Laenge, BigInt(exact.CenterX), BigInt(exact.CenterY));
+            } else {
+                Step("SetCentre", exact.CenterX, exact.CenterY);
+            }
         },
         View() {
-            return { Abstand: exports.Spacing(), Start: BigInt.asUintN(64, exports.Start()), CenterX: exports.CenterX(),
-                CenterY: exports.CenterY(), Width: size.Width, Height: size.Height };
+            return { Abstand: exports.Spacing(), Laenge: exports.Length(), Start: BigInt.asUintN(64, exports.Start()),
+                CenterX: exports.CenterX(), CenterY: exports.CenterY(), Width: exports.Width(), Height: exports.Height(),
+                layout: exports.LayoutIndex(), set: exports.SetIndex(), seed: BigInt.asUintN(64, exports.Seed()),
+                marking: exports.MarkingKind(), bild: exports.PictureAlone() !== 0 };
         },
-        CentreOn(number) { Call("CentreOn", number); },
-        StartAt(number) { Call("StartAt", number); },
-        ZoomAt(x, y, Abstand) { Call("ZoomAt", x, y, Abstand); },
-        // The number at a pixel, and its grid point's pixel.
+        SetCentre(x, y) { Step("SetCentre", x, y); },
+        SetSize(width, height) { Step("SetSize", width, height); },
+        SetLayout(index) { Step("SetLayout", index); },
+        SetNumbers(index, seed = 1n) { Step("SetNumbers", index, seed); },
+        SetLength(length) { Step("SetLength", length); },
+        Move(dx, dy) { Step("Move", dx, dy); },
+        CentreOn(number) { Step("CentreOn", number); },
+        StartAt(number) { Step("StartAt", number); },
+        ZoomAt(x, y, Abstand) { Step("ZoomAt", x, y, Abstand); },
+        ReturnToCentre() { Call("ReturnToCentre"); },
+        // { minimum, maximum, step } of Abstand (0) and Länge (1).
+        SpinRange(which) {
+            return { minimum: exports.SpinRangeOf(which, 0), maximum: exports.SpinRangeOf(which, 1),
+                step: exports.SpinRangeOf(which, 2) };
+        },
+        // The menus' entries: { address, text, lattice } and { address, text, seeded }.
+        Layouts() {
+            return Lines(Text(Call("LayoutList"))).map((line) => {
+                const [address, text, lattice] = line.split("\t");
+                return { address, text, lattice: lattice !== undefined };
+            });
+        },
+        NumberSets() {
+            return Lines(Text(Call("NumberSetList"))).map((line) => {
+                const [address, text, seeded] = line.split("\t");
+                return { address, text, seeded: seeded !== undefined };
+            });
+        },
+        // [{ colour: "#rrggbb", word }] of the set's discs; empty when every disc is blue.
+        Legend() {
+            return Lines(Text(Call("Legend"))).map((line) => {
+                const space = line.indexOf(" ");
+                return { colour: line.slice(0, space), word: line.slice(space + 1) };
+            });
+        },
+        // The number at a pixel (0n where none lies), and its place's pixel.
         NumberAt(x, y) {
             const number = BigInt.asUintN(64, Call("NumberAt", x, y));
             return { number, placeX: exports.PlaceX(), placeY: exports.PlaceY() };
@@ -93,10 +156,30 @@ async function VarnikCore(module) {
             const pointer = Call("DrawPart", left, top, width, height);
             return new Uint8ClampedArray(exports.memory.buffer, pointer, 4 * width * height).slice();
         },
-        ReadNumber(text) { return BigInt.asUintN(64, WithText("ReadNumber", text)); },
+        ReadNumber(text) {
+            const number = BigInt.asUintN(64, WithText("ReadNumber", text));
+            if (number === 0n) {
+                throw Refused(Text(Call("Problem")));
+            }
+            return number;
+        },
         GermanDigits(number) { return Text(Call("GermanDigits", number)); },
-        MarkPolynomial(text) { return Text(WithText("MarkPolynomial", text)); },
-        MarkLine(number, direction) { Call("MarkLine", number, direction); },
+        // Marks the polynomial typed; returns it as the core writes it.
+        MarkPolynomial(text) {
+            const written = Text(WithText("MarkPolynomial", text));
+            if (written === "") {
+                throw Refused(Text(Call("Problem")));
+            }
+            return written;
+        },
+        MarkedPolynomial() { return Text(Call("MarkedPolynomial")); },
+        // The directions (0 waagerecht, 1 senkrecht, 2 steigend, 3 fallend) a line takes here.
+        LineDirections() {
+            const bits = Call("LineDirections");
+            return [0, 1, 2, 3].filter((direction) => (bits & (1 << direction)) !== 0);
+        },
+        CanMarkLineThrough(number) { return number > 0n && Call("CanMarkLineThrough", number) !== 0; },
+        MarkLine(number, direction) { Step("MarkLine", number, direction); },
         ClearMarking() { Call("ClearMarking"); },
         DirectionText(direction) { return Text(Call("DirectionText", direction)); },
         Describe(x, y) { return Text(Call("Describe", x, y)); },
@@ -104,16 +187,7 @@ async function VarnikCore(module) {
         DescribeMarkedAt(x, y) { return Text(Call("DescribeMarkedAt", x, y)); },
         DescribeMarked() { return Text(Call("DescribeMarked")); },
         CountPrimesAlone(first, count) { return Call("CountPrimesAlone", first, count); },
+        // The module's memory in bytes: it grows and never shrinks, so a leak shows.
+        MemoryBytes() { return exports.memory.buffer.byteLength; },
     };
-}
-
-// A marking as the address names it: { polynom: text } or { linie: number, richtung: 0..3 }.
-function VarnikApplyMarking(core, marking) {
-    if (!marking) {
-        core.ClearMarking();
-    } else if (marking.polynom !== undefined) {
-        core.MarkPolynomial(marking.polynom);
-    } else {
-        core.MarkLine(marking.linie, marking.richtung);
-    }
 }

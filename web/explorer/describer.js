@@ -6,15 +6,14 @@
 
 function VarnikDescribeWorker() {
     let core = null;
-    let markingKey = null;
+    let view = null;
     const waiting = [];
     const Answer = (question) => {
-        const key = JSON.stringify(question.marking, (_, v) => (typeof v === "bigint" ? v.toString() : v));
-        if (key !== markingKey) {
-            VarnikApplyMarking(core, question.marking);
-            markingKey = key;
+        const exact = JSON.stringify(question.view, (_, v) => (typeof v === "bigint" ? v.toString() : v));
+        if (exact !== view) { // the same view keeps its summary
+            core.SetView(question.view);
+            view = exact;
         }
-        core.SetView(question.view);
         const text = question.x === undefined ? core.DescribeMarked() : core.DescribeMarkedAt(question.x, question.y);
         self.postMessage({ key: question.key, text });
     };
@@ -32,7 +31,7 @@ function VarnikDescribeWorker() {
 
 class VarnikDescriber {
     constructor(module) {
-        const source = [VarnikCore, VarnikApplyMarking, VarnikDescribeWorker].map(String).join("\n")
+        const source = [VarnikCore, VarnikDescribeWorker].map(String).join("\n")
             + "\nVarnikDescribeWorker();\n";
         const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
         this.worker = new Worker(url);
@@ -44,7 +43,7 @@ class VarnikDescriber {
         this.answers = new Map(); // key -> text
     }
 
-    // Asks for the text of question ({ view, marking } and for the read-out x, y),
+    // Asks for the text of question ({ view } as core.Exact() gives it, and for the read-out x, y),
     // known by key; then(text) follows, at once when it is known.
     Ask(key, question, then) {
         if (this.answers.has(key)) {

@@ -1,82 +1,91 @@
 // The explorer page: the events, the controls, the read-out and the address.
-// Everything it shows is computed by the core (core.js); the page only turns
-// pointer, wheel and keys into views of it.
+// The core (core.js) holds the view and applies every rule: the address's
+// fields, the steps of exploring and their limits, the menus' lists, the spin
+// ranges, the texts. The page only turns pointer, touch, wheel and keys into its
+// calls and puts its pixels and texts on the screen.
 "use strict";
 
-const MinAbstand = 2; // the window's spin buttons' range
-const MaxAbstand = 20;
+const LongPress = 500; // ms a finger rests for the picture's menu
+const TapSlack = 10; // CSS pixels a finger may move in a tap or long press
+
+// What identifies a question of the describer: the exact view and the pixel.
+const VarnikKey = (...parts) => JSON.stringify(parts, (_, v) => (typeof v === "bigint" ? v.toString() : v));
 
 class VarnikExplorer {
     constructor(core, module) {
         this.core = core;
+        this.module = module; // the compiled core, for instances of its own
         this.canvas = document.getElementById("picture");
         this.painter = new VarnikPainter(this.canvas, core, module);
         this.describer = new VarnikDescriber(module);
         this.readout = document.getElementById("readout");
         this.marked = document.getElementById("marked");
-        this.working = document.getElementById("working"); // "rechnet …" while the marking's line is worked out
+        this.working = document.getElementById("working"); // "rechnet …" while the marking's count is worked out
         this.menu = document.getElementById("menu");
-        this.marking = null;
-        this.pointer = null; // the last pointer position over the picture, in device pixels
+        this.legend = document.getElementById("legend");
+        this.notice = document.getElementById("notice"); // what the address held that was not understood
+        this.layouts = core.Layouts();
+        this.sets = core.NumberSets();
+        this.spacing = core.SpinRange(0);
+        this.lengths = core.SpinRange(1);
+        this.pointer = null; // the point the read-out names, in canvas pixels
         this.pointers = new Map(); // the pointers down on the picture
         this.drag = null;
         this.pinch = null;
+        this.press = null; // a finger down: { timer, from } for a tap or a long press
+        this.menuByPress = false; // the menu a long press opened, until the finger's click
         this.wheel = 0;
         this.addressTimer = 0;
         this.markedTimer = 0;
-        this.lastDrag = null; // { handler, sinceEvent } in ms, for bench/explorer_page_bench.js
-        this.place = VarnikReadAddress(location.hash);
-        document.body.classList.toggle("bild", this.place.bild);
-        this.GoToAddress(this.place);
+        // The last drag step in ms: the handler, event to its end, event to the next frame; for bench/.
+        this.lastDrag = null;
+        const field = document.getElementById("length-field");
+        Object.assign(field, { min: this.lengths.minimum, max: this.lengths.maximum, step: this.lengths.step });
+        // On a phone's narrow screen the controls start folded away behind ☰.
+        if (window.matchMedia("(max-width: 600px)").matches) {
+            document.getElementById("panel").classList.add("folded");
+            document.getElementById("fold").setAttribute("aria-expanded", "false");
+        }
+        this.GoToAddress();
         this.Connect();
     }
 
+    // The picture's size in CSS pixels: Abstand counts what the eye sees, on a
+    // phone's dense screen as on a desktop's.
     Size() {
-        const ratio = window.devicePixelRatio || 1;
-        return { Width: Math.max(1, Math.round(window.innerWidth * ratio)),
-            Height: Math.max(1, Math.round(window.innerHeight * ratio)) };
+        return { Width: Math.max(1, Math.round(window.innerWidth)), Height: Math.max(1, Math.round(window.innerHeight)) };
     }
 
-    // The place the address names, with what it leaves out or the core refuses
-    // taken from the start of the spiral.
-    GoToAddress(place) {
+    // The view the address names; what it holds that the core does not understand
+    // is left out and named in one short line.
+    GoToAddress() {
         const size = this.Size();
-        const Abstand = Math.min(MaxAbstand, Math.max(MinAbstand, place.abstand ?? 2));
-        let start = place.start ?? 1n;
-        try {
-            this.core.SetView({ Abstand, Start: start, CenterX: 0n, CenterY: 0n, ...size });
-        } catch {
-            start = 1n;
-            this.core.SetView({ Abstand, Start: start, CenterX: 0n, CenterY: 0n, ...size });
-        }
-        try {
-            this.core.CentreOn(place.zahl ?? start);
-        } catch {
-            this.core.CentreOn(start);
-        }
-        this.marking = null;
-        if (place.marking) {
-            try {
-                VarnikApplyMarking(this.core, place.marking);
-                this.marking = place.marking;
-                if (place.marking.polynom !== undefined) {
-                    document.getElementById("polynomial-field").value = place.marking.polynom;
-                }
-            } catch {
-                this.core.ClearMarking();
-            }
-        }
+        const refused = this.core.ReadView(location.hash, size.Width, size.Height);
+        this.notice.textContent = refused.length === 0 ? "" : "Nicht verstanden: " + refused.join("; ");
+        this.notice.hidden = refused.length === 0;
+        this.bild = this.core.View().bild;
+        document.body.classList.toggle("bild", this.bild);
+        document.getElementById("polynomial-field").value = this.core.MarkedPolynomial();
         this.DrawWhole();
     }
 
     DrawWhole() {
-        this.painter.DrawWhole(this.marking);
+        this.painter.DrawWhole();
+        this.ShowLegend();
         this.Changed();
     }
 
-    // After every change of the view: the address, the spacing shown, the marking's line.
-    Changed() {
-        document.getElementById("abstand").textContent = this.core.View().Abstand;
+    // After every change of the view: the address, the fields shown, the marking's
+    // line, the read-out (unless the pointer drags the picture: the number under
+    // it stays the same, the read-out only follows it).
+    Changed(dragging = false) {
+        const view = this.core.View();
+        document.getElementById("abstand").textContent = view.Abstand;
+        const length = document.getElementById("length-field");
+        if (document.activeElement !== length) {
+            length.value = view.Laenge === 0 ? "" : view.Laenge;
+        }
+        length.placeholder = this.layouts[view.layout].lattice ? "ohne Ende" : "";
         if (!this.addressTimer) {
             // Browsers allow only so many address changes a second: a drag writes it every 200 ms.
             this.addressTimer = setTimeout(() => {
@@ -86,34 +95,31 @@ class VarnikExplorer {
         }
         clearTimeout(this.markedTimer);
         this.marked.hidden = true;
-        this.working.hidden = !this.marking;
-        if (this.marking && !this.place.bild) {
+        this.working.hidden = view.marking === 0;
+        if (view.marking !== 0 && !this.bild) {
             this.markedTimer = setTimeout(() => this.ShowMarked(), 150);
         }
-        this.ShowReadout();
+        if (dragging) {
+            this.PlaceReadout();
+        } else {
+            this.ShowReadout();
+        }
     }
 
-    // zahl is the number at the picture's centre pixel, that of the nearest grid point.
+    // The core's text form of the view: the number nearest the picture's centre
+    // and the centre's offset from its place, so that the address opened again
+    // shows the same picture to the pixel.
     WriteAddress() {
-        const view = this.core.View();
-        const centre = this.core.NumberAt(view.Width >> 1, view.Height >> 1).number;
-        const hash = VarnikWriteAddress({ zahl: centre, start: view.Start, abstand: view.Abstand,
-            marking: this.marking, bild: this.place.bild });
+        const hash = "#" + this.core.WriteView();
         if (location.hash !== hash) {
             history.replaceState(null, "", hash);
         }
     }
 
-    // What identifies a text of the marking: the view and the marking (and the pixel).
-    MarkingKey(...more) {
-        const view = this.core.View();
-        return JSON.stringify([view, this.marking, ...more], (_, v) => (typeof v === "bigint" ? v.toString() : v));
-    }
-
     ShowMarked() {
-        const marking = this.marking;
-        this.describer.Ask(this.MarkingKey(), { view: this.core.View(), marking }, (text) => {
-            if (this.marking === marking) {
+        const view = this.core.Exact();
+        this.describer.Ask(VarnikKey(view), { view }, (text) => {
+            if (VarnikKey(this.core.Exact()) === VarnikKey(view)) {
                 this.marked.textContent = text;
                 this.marked.hidden = false;
                 this.working.hidden = true;
@@ -121,25 +127,46 @@ class VarnikExplorer {
         });
     }
 
-    // The picture follows the pointer: moved by (dx, dy) device pixels right and down.
-    MoveBy(dx, dy) {
+    // Ω's colours with their words, for a set whose discs are not all blue.
+    ShowLegend() {
+        const view = this.core.View();
+        const key = `${view.set}`;
+        if (this.legendKey === key) {
+            return;
+        }
+        this.legendKey = key;
+        const entries = this.core.Legend();
+        this.legend.replaceChildren(...entries.map(({ colour, word }) => {
+            const line = document.createElement("div");
+            const swatch = document.createElement("span");
+            swatch.className = "swatch";
+            swatch.style.background = colour;
+            line.append(swatch, word);
+            return line;
+        }));
+        this.legend.hidden = entries.length === 0;
+    }
+
+    // The picture follows the pointer: moved by (dx, dy) canvas pixels right and down.
+    MoveBy(dx, dy, dragging = false) {
         if (dx === 0 && dy === 0) {
             return;
         }
-        const view = this.core.View();
+        const before = this.core.View();
         try {
-            this.core.SetView({ ...view, CenterX: view.CenterX - BigInt(dx), CenterY: view.CenterY - BigInt(dy) });
+            this.core.Move(BigInt(dx), BigInt(dy));
         } catch {
-            return; // at the edge of the numbers a view can show, the picture stops
+            return; // at the edge of what the layout reaches, the picture stops
         }
-        this.painter.Moved(-dx, -dy);
-        this.Changed();
+        const after = this.core.View();
+        this.painter.Moved(Number(after.CenterX - before.CenterX), Number(after.CenterY - before.CenterY));
+        this.Changed(dragging);
     }
 
-    // One step of the spacing at a pixel, the grid point there staying there.
+    // One step of the spacing at a pixel, the number there staying there.
     ZoomAt(x, y, direction) {
         const view = this.core.View();
-        const next = Math.min(MaxAbstand, Math.max(MinAbstand, view.Abstand + direction));
+        const next = Math.min(this.spacing.maximum, Math.max(this.spacing.minimum, view.Abstand + direction));
         if (next === view.Abstand) {
             return;
         }
@@ -151,14 +178,15 @@ class VarnikExplorer {
         this.DrawWhole();
     }
 
-    DevicePoint(event) {
-        const ratio = window.devicePixelRatio || 1;
+    // A point of an event in canvas pixels.
+    CanvasPoint(event) {
         const box = this.canvas.getBoundingClientRect();
-        return { x: (event.clientX - box.left) * ratio, y: (event.clientY - box.top) * ratio };
+        const scale = this.canvas.width / Math.max(1, box.width);
+        return { x: (event.clientX - box.left) * scale, y: (event.clientY - box.top) * scale };
     }
 
     ShowReadout() {
-        if (!this.pointer || this.place.bild || !this.menu.hidden) {
+        if (!this.pointer || this.bild || !this.menu.hidden) {
             this.readout.hidden = true;
             return;
         }
@@ -171,13 +199,15 @@ class VarnikExplorer {
         }
         const number = this.core.Describe(x, y);
         this.readout.textContent = number;
-        this.readout.hidden = false;
-        if (this.core.MarkedAt(x, y)) {
-            const grid = this.core.NumberAt(x, y);
-            const key = this.MarkingKey(String(grid.number));
+        this.readout.hidden = number === "";
+        if (number !== "" && this.core.MarkedAt(x, y)) {
+            const exact = this.core.Exact();
+            const key = VarnikKey(exact, x, y);
             this.readout.textContent = number + "\nrechnet \u2026"; // until the worker answers
-            this.describer.Ask(key, { view: this.core.View(), marking: this.marking, x, y }, (lines) => {
-                if (this.readout.textContent.startsWith(number) && this.MarkingKey(String(grid.number)) === key) {
+            this.describer.Ask(key, { view: exact, x, y }, (lines) => {
+                    const now = this.pointer ? VarnikKey(this.core.Exact(), Math.floor(this.pointer.x),
+                    Math.floor(this.pointer.y)) : null;
+                if (now === key) {
                     this.readout.textContent = number + "\n" + lines;
                     this.PlaceReadout();
                 }
@@ -191,12 +221,15 @@ class VarnikExplorer {
             return;
         }
         // Beside the pointer, inside the window.
-        const ratio = window.devicePixelRatio || 1;
-        const left = this.pointer.x / ratio + 16;
-        const top = this.pointer.y / ratio + 20;
-        this.readout.style.left = Math.min(left, window.innerWidth - this.readout.offsetWidth - 4) + "px";
-        this.readout.style.top = (top + this.readout.offsetHeight > window.innerHeight
-            ? this.pointer.y / ratio - this.readout.offsetHeight - 8 : top) + "px";
+        const box = this.canvas.getBoundingClientRect();
+        const scale = box.width / Math.max(1, this.canvas.width);
+        const px = this.pointer.x * scale;
+        const py = this.pointer.y * scale;
+        const left = px + 16;
+        const top = py + 20;
+        this.readout.style.left = Math.max(0, Math.min(left, window.innerWidth - this.readout.offsetWidth - 4)) + "px";
+        this.readout.style.top = Math.max(0, top + this.readout.offsetHeight > window.innerHeight
+            ? py - this.readout.offsetHeight - 8 : top) + "px";
     }
 
     Connect() {
@@ -206,21 +239,40 @@ class VarnikExplorer {
                 return;
             }
             this.HideMenu();
+            this.menuByPress = false; // a new press: its own long press may open the menu
             canvas.setPointerCapture(event.pointerId);
-            this.pointers.set(event.pointerId, this.DevicePoint(event));
+            const point = this.CanvasPoint(event);
+            this.pointers.set(event.pointerId, point);
             if (this.pointers.size === 1) {
-                this.drag = { last: this.DevicePoint(event), rest: { x: 0, y: 0 } };
+                this.drag = { last: point, rest: { x: 0, y: 0 } };
                 canvas.classList.add("dragging");
+                if (event.pointerType !== "mouse") {
+                    // A finger resting opens the menu; lifted at once, it asks for the read-out.
+                    const client = { clientX: event.clientX, clientY: event.clientY };
+                    this.press = { from: client, timer: setTimeout(() => {
+                        this.press = null;
+                        this.drag = null;
+                        this.menuByPress = true; // the lifted finger's click must not close it
+                        this.ShowMenu(client);
+                    }, LongPress) };
+                }
             } else if (this.pointers.size === 2) {
                 this.drag = null;
+                this.CancelPress();
                 const [a, b] = [...this.pointers.values()];
                 this.pinch = { distance: Math.hypot(a.x - b.x, a.y - b.y) };
             }
             canvas.focus({ preventScroll: true });
         });
         canvas.addEventListener("pointermove", (event) => {
-            const point = this.DevicePoint(event);
-            this.pointer = event.pointerType === "mouse" ? point : null;
+            const point = this.CanvasPoint(event);
+            if (event.pointerType === "mouse") {
+                this.pointer = point;
+            }
+            if (this.press && Math.hypot(event.clientX - this.press.from.clientX,
+                event.clientY - this.press.from.clientY) > TapSlack) {
+                this.CancelPress();
+            }
             if (this.pointers.has(event.pointerId)) {
                 this.pointers.set(event.pointerId, point);
             }
@@ -234,8 +286,12 @@ class VarnikExplorer {
                 }
                 return;
             }
-            if (this.drag) {
+            if (this.drag && this.pointers.has(event.pointerId)) {
                 const began = performance.now();
+                if (event.pointerType !== "mouse") {
+                    this.pointer = null; // a finger moving the picture hides the read-out
+                    this.readout.hidden = true;
+                }
                 // Whole pixels only; the rest waits for the next move, so the
                 // picture stays under the pointer exactly.
                 const rest = this.drag.rest;
@@ -246,21 +302,35 @@ class VarnikExplorer {
                 const dy = Math.trunc(rest.y);
                 rest.x -= dx;
                 rest.y -= dy;
-                this.MoveBy(dx, dy);
+                this.MoveBy(dx, dy, true);
                 const now = performance.now();
-                this.lastDrag = { handler: now - began, sinceEvent: now - event.timeStamp };
+                const step = { handler: now - began, sinceEvent: now - event.timeStamp, frame: null };
+                requestAnimationFrame(() => { step.frame = performance.now() - event.timeStamp; });
+                this.lastDrag = step;
                 return;
             }
             this.ShowReadout();
         });
         const Release = (event) => {
+            const wasPress = this.press !== null && event.type === "pointerup";
+            this.CancelPress();
             this.pointers.delete(event.pointerId);
             if (this.pointers.size < 2) {
                 this.pinch = null;
             }
+            if (this.pointers.size === 1) {
+                // After a pinch the finger left on the picture moves it on.
+                this.drag = { last: [...this.pointers.values()][0], rest: { x: 0, y: 0 } };
+            }
             if (this.pointers.size === 0) {
                 this.drag = null;
                 canvas.classList.remove("dragging");
+                this.ShowReadout(); // the marking's lines of the picture where the drag ended
+            }
+            if (wasPress) {
+                // A tap: the read-out names the number there, as the pointer does on a desktop.
+                this.pointer = this.CanvasPoint(event);
+                this.ShowReadout();
             }
         };
         canvas.addEventListener("pointerup", Release);
@@ -275,7 +345,7 @@ class VarnikExplorer {
             event.preventDefault();
             // A notch is some 100 pixels, or 3 lines; finer wheels add up to one.
             this.wheel += event.deltaY * (event.deltaMode === 1 ? 33 : event.deltaMode === 2 ? 100 : 1);
-            const point = this.DevicePoint(event);
+            const point = this.CanvasPoint(event);
             while (Math.abs(this.wheel) >= 100) {
                 const direction = this.wheel < 0 ? 1 : -1; // away from the user: larger spacing
                 this.wheel += 100 * direction;
@@ -284,34 +354,37 @@ class VarnikExplorer {
         }, { passive: false });
         canvas.addEventListener("contextmenu", (event) => {
             event.preventDefault();
+            if (this.menuByPress) {
+                return; // the long press opened it already
+            }
+            this.CancelPress();
+            if (event.pointerType !== undefined && event.pointerType !== "mouse") {
+                this.menuByPress = true;
+            }
+            this.drag = null;
             this.ShowMenu(event);
         });
         window.addEventListener("keydown", (event) => this.Key(event));
         window.addEventListener("resize", () => {
-            const view = this.core.View();
             try {
-                this.core.SetView({ ...view, ...this.Size() });
+                this.core.SetSize(this.Size().Width, this.Size().Height);
             } catch {
                 return;
             }
             this.DrawWhole();
         });
-        window.addEventListener("hashchange", () => {
-            this.place = VarnikReadAddress(location.hash);
-            document.body.classList.toggle("bild", this.place.bild);
-            this.GoToAddress(this.place);
-        });
+        window.addEventListener("hashchange", () => this.GoToAddress());
         document.addEventListener("click", (event) => {
-            if (!this.menu.contains(event.target)) {
+            if (this.menuByPress && event.target === canvas) {
+                this.menuByPress = false;
+                return;
+            }
+            if (!this.menu.contains(event.target) && !event.target.closest(".opens-menu")) {
                 this.HideMenu();
             }
         });
 
         this.NumberForm("goto", (number) => {
-            const start = this.core.View().Start;
-            if (number < start) {
-                throw new Error(`Die Spirale beginnt erst bei ${this.core.GermanDigits(start)}`);
-            }
             this.core.CentreOn(number);
             this.DrawWhole();
             // The number now lies at the centre pixel: the read-out names it there.
@@ -325,17 +398,48 @@ class VarnikExplorer {
         });
         this.Form("polynomial", (text) => {
             this.core.MarkPolynomial(text);
-            this.marking = { polynom: text };
+            this.DrawWhole();
+        });
+        this.Form("length", (text) => {
+            const trimmed = text.trim();
+            if (trimmed !== "" && !/^[0-9]+$/.test(trimmed)) {
+                throw new Error("Die Länge ist eine ganze Zahl");
+            }
+            const length = trimmed === "" ? 0 : Number(trimmed);
+            if (length !== 0 && (length < this.lengths.minimum || length > this.lengths.maximum)) {
+                throw new Error(`Die Länge geht von ${this.lengths.minimum} bis ${this.lengths.maximum}`);
+            }
+            this.core.SetLength(length);
+            this.DrawWhole();
+        });
+        this.NumberForm("seed", (seed) => {
+            this.core.SetNumbers(this.sets.findIndex((set) => set.seeded), seed);
+            document.getElementById("seed").hidden = true;
             this.DrawWhole();
         });
         document.getElementById("centre").addEventListener("click", () => this.ReturnToCentre());
-        document.getElementById("unmark").addEventListener("click", () => this.SetMarking(null));
+        document.getElementById("unmark").addEventListener("click", () => this.ClearMarking());
         document.getElementById("save").addEventListener("click", () => this.Save());
         document.getElementById("smaller").addEventListener("click", () => this.ZoomAtCentre(-1));
         document.getElementById("larger").addEventListener("click", () => this.ZoomAtCentre(1));
+        document.getElementById("layouts").addEventListener("click", (event) => this.ShowMenu(event, "layouts"));
+        document.getElementById("sets").addEventListener("click", (event) => this.ShowMenu(event, "sets"));
+        document.getElementById("fold").addEventListener("click", () => {
+            const folded = document.getElementById("panel").classList.toggle("folded");
+            document.getElementById("fold").setAttribute("aria-expanded", String(!folded));
+        });
+        this.notice.addEventListener("click", () => { this.notice.hidden = true; });
+    }
+
+    CancelPress() {
+        if (this.press) {
+            clearTimeout(this.press.timer);
+            this.press = null;
+        }
     }
 
     // A form of one field whose text act takes; a refusal shows under the field.
+    // Enter that was taken gives the keys back to the picture; Esc leaves the field.
     Form(name, act) {
         const form = document.getElementById(name);
         const field = form.querySelector("input");
@@ -345,10 +449,17 @@ class VarnikExplorer {
             try {
                 act(field.value);
                 message.hidden = true;
+                this.canvas.focus({ preventScroll: true });
             } catch (error) {
                 message.textContent = error.message + ".";
                 message.hidden = false;
                 field.focus();
+            }
+        });
+        field.addEventListener("keydown", (event) => {
+            if (event.key === "Escape") {
+                event.preventDefault();
+                this.canvas.focus({ preventScroll: true });
             }
         });
     }
@@ -362,19 +473,41 @@ class VarnikExplorer {
         this.ZoomAt(view.Width >> 1, view.Height >> 1, direction);
     }
 
-    // Back to the spiral's centre, its start number, at the same spacing.
+    // Back to the spiral's centre at the same spacing.
     ReturnToCentre() {
-        this.core.CentreOn(this.core.View().Start);
+        this.core.ReturnToCentre();
         this.DrawWhole();
     }
 
-    SetMarking(marking) {
+    // A marked line or no marking: the polynomial typed no longer applies.
+    MarkLine(number, direction) {
         try {
-            VarnikApplyMarking(this.core, marking);
+            this.core.MarkLine(number, direction);
         } catch {
             return;
         }
-        this.marking = marking;
+        document.getElementById("polynomial-field").value = "";
+        this.DrawWhole();
+    }
+
+    ClearMarking() {
+        this.core.ClearMarking();
+        document.getElementById("polynomial-field").value = "";
+        this.DrawWhole();
+    }
+
+    ChooseSet(index) {
+        if (this.sets[index].seeded) {
+            // The window asks for the seed: the page's field for it opens, with the current one.
+            const form = document.getElementById("seed");
+            const view = this.core.View();
+            document.getElementById("seed-field").value = view.set === index ? this.core.GermanDigits(view.seed) : "1";
+            form.hidden = false;
+            document.getElementById("panel").classList.remove("folded");
+            document.getElementById("seed-field").focus();
+            return;
+        }
+        this.core.SetNumbers(index);
         this.DrawWhole();
     }
 
@@ -382,7 +515,7 @@ class VarnikExplorer {
         if (event.target instanceof HTMLInputElement || event.altKey || event.ctrlKey || event.metaKey) {
             return;
         }
-        const step = 2 * this.core.View().Abstand * (event.shiftKey ? 1 : 10); // grid steps
+        const step = 2 * this.core.View().Abstand * (event.shiftKey ? 1 : 10); // the square grid's steps
         const moves = { ArrowLeft: [step, 0], ArrowRight: [-step, 0], ArrowUp: [0, step], ArrowDown: [0, -step] };
         if (moves[event.key]) {
             this.MoveBy(...moves[event.key]);
@@ -401,13 +534,13 @@ class VarnikExplorer {
         event.preventDefault();
     }
 
-    // The picture's menu: a line through the number under the pointer in four
-    // directions, a polynomial, no marking, the picture saved.
-    ShowMenu(event) {
-        const point = this.DevicePoint(event);
-        const number = this.core.NumberAt(Math.floor(point.x), Math.floor(point.y)).number;
+    // The picture's menu at a point (an event's clientX, clientY): a line through
+    // the number there in each direction its lattice has, the menus Spirale ▸
+    // and Zahlen ▸, a polynomial, no marking, the picture saved. open: the
+    // submenu to show opened, "layouts" or "sets".
+    ShowMenu(event, open = null) {
         this.menu.replaceChildren();
-        const Item = (text, act) => {
+        const Item = (text, act, parent = this.menu) => {
             const item = document.createElement("button");
             item.type = "button";
             item.textContent = text;
@@ -415,22 +548,64 @@ class VarnikExplorer {
                 this.HideMenu();
                 act();
             });
-            this.menu.append(item);
+            parent.append(item);
             return item;
         };
-        const title = document.createElement("p");
-        title.textContent = `Linie durch ${this.core.GermanDigits(number)} markieren`;
-        this.menu.append(title);
-        VarnikDirections.forEach((_, richtung) => {
-            Item(this.core.DirectionText(richtung), () => this.SetMarking({ linie: number, richtung })).classList.add("indent");
+        const Submenu = (name, title, entries, current, choose) => {
+            const head = document.createElement("button");
+            head.type = "button";
+            head.className = "submenu";
+            head.textContent = title + " \u25b8";
+            const list = document.createElement("div");
+            list.className = "entries";
+            list.hidden = open !== name;
+            head.setAttribute("aria-expanded", String(!list.hidden));
+            head.addEventListener("click", () => {
+                list.hidden = !list.hidden;
+                head.setAttribute("aria-expanded", String(!list.hidden));
+            });
+            entries.forEach((entry, index) => {
+                const item = Item((index === current ? "\u2713 " : "\u2003") + entry, () => choose(index), list);
+                item.classList.add("indent");
+                item.dataset.index = index;
+            });
+            head.dataset.menu = name;
+            this.menu.append(head, list);
+        };
+        if (open === null) {
+            const point = this.CanvasPoint(event);
+            const number = this.core.NumberAt(Math.floor(point.x), Math.floor(point.y)).number;
+            const directions = this.core.LineDirections();
+            if (directions.length > 0 && this.core.CanMarkLineThrough(number)) {
+                const title = document.createElement("p");
+                title.textContent = `Linie durch ${this.core.GermanDigits(number)} markieren`;
+                this.menu.append(title);
+                for (const richtung of directions) {
+                    Item(this.core.DirectionText(richtung), () => this.MarkLine(number, richtung)).classList.add("indent");
+                }
+            }
+        }
+        const view = this.core.View();
+        Submenu("layouts", "Spirale", this.layouts.map((layout) => layout.text), view.layout, (index) => {
+            try {
+                this.core.SetLayout(index);
+            } catch {
+                return;
+            }
+            this.DrawWhole();
         });
-        Item("Polynom markieren\u2026", () => document.getElementById("polynomial-field").focus());
-        Item("Markierung aufheben", () => this.SetMarking(null)).disabled = !this.marking;
-        Item("Bild speichern", () => this.Save());
+        const sets = this.sets.map((set, index) => (set.seeded && view.set === index
+            ? set.text.replace("\u2026", ` (Startwert ${this.core.GermanDigits(view.seed)})\u2026`) : set.text));
+        Submenu("sets", "Zahlen", sets, view.set, (index) => this.ChooseSet(index));
+        if (open === null) {
+            Item("Polynom markieren\u2026", () => document.getElementById("polynomial-field").focus());
+            Item("Markierung aufheben", () => this.ClearMarking()).disabled = view.marking === 0;
+            Item("Bild speichern", () => this.Save());
+        }
         this.menu.hidden = false;
         this.readout.hidden = true;
-        this.menu.style.left = Math.min(event.clientX, window.innerWidth - this.menu.offsetWidth - 4) + "px";
-        this.menu.style.top = Math.min(event.clientY, window.innerHeight - this.menu.offsetHeight - 4) + "px";
+        this.menu.style.left = Math.max(0, Math.min(event.clientX, window.innerWidth - this.menu.offsetWidth - 4)) + "px";
+        this.menu.style.top = Math.max(0, Math.min(event.clientY, window.innerHeight - this.menu.offsetHeight - 4)) + "px";
     }
 
     HideMenu() {

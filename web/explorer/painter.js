@@ -9,15 +9,14 @@
 // A worker: an instance of the core that draws strips of the views it is sent.
 function VarnikStripWorker() {
     let core = null;
-    let markingKey = null;
+    let viewKey = null;
     const waiting = [];
     const Draw = (job) => {
-        const key = JSON.stringify(job.marking, (_, value) => (typeof value === "bigint" ? value.toString() : value));
-        if (key !== markingKey) {
-            VarnikApplyMarking(core, job.marking);
-            markingKey = key;
+        const key = [job.view.fields, job.view.CenterX, job.view.CenterY, job.view.Width, job.view.Height].join(" ");
+        if (key !== viewKey) { // the strips of one picture share its scene
+            core.SetView(job.view);
+            viewKey = key;
         }
-        core.SetView(job.view);
         const pixels = job.strips.map((strip) => core.DrawPart(strip.left, strip.top, strip.width, strip.height));
         self.postMessage({ job: job.job, strips: job.strips, pixels }, pixels.map((p) => p.buffer));
     };
@@ -40,28 +39,30 @@ class VarnikPainter {
         this.context = canvas.getContext("2d", { alpha: false });
         this.core = core;
         this.job = 0;
-        this.pending = 0;
+        this.pending = 0; // strips of the job not yet on the canvas
+        this.queue = []; // strips of the job not yet sent
+        this.busy = []; // whether each worker draws a strip
         this.jobView = null;
         this.image = null; // the picture, RGBA
         this.waiters = [];
-        const source = [VarnikCore, VarnikApplyMarking, VarnikStripWorker].map(String).join("\n")
+        const source = [VarnikCore, VarnikStripWorker].map(String).join("\n")
             + "\nVarnikStripWorker();\n";
         const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
         const count = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 16));
         this.workers = [];
         for (let i = 0; i < count; ++i) {
             const worker = new Worker(url);
-            worker.onmessage = (event) => this.Arrived(event.data);
+            worker.onmessage = (event) => this.Arrived(event.data, i);
             worker.postMessage({ module });
             this.workers.push(worker);
+            this.busy.push(false);
         }
         URL.revokeObjectURL(url);
     }
 
-    // The whole picture of the core's view anew, with the marking the workers
-    // are to apply (as the address names it).
-    DrawWhole(marking) {
-        const view = this.core.View();
+    // The whole picture of the core's view anew.
+    DrawWhole() {
+        const view = this.core.Exact();
         if (!this.image || this.image.width !== view.Width || this.image.height !== view.Height) {
             this.canvas.width = view.Width;
             this.canvas.height = view.Height;
@@ -70,24 +71,35 @@ class VarnikPainter {
         }
         this.job += 1;
         this.jobView = view;
-        // Some strips per worker, so that one slow strip (many primes) does not hold up the rest.
-        const count = Math.min(view.Height, 4 * this.workers.length);
+        // Some strips per worker, so that one slow strip (many primes) does not hold
+        // up the rest. A worker gets the next strip when it hands one back: the
+        // strips of a picture replaced meanwhile are never sent, so ten Gehe zu in
+        // a row cost about one.
+        const count = Math.min(view.Height, 8 * this.workers.length);
         const rows = Math.ceil(view.Height / count);
-        const parts = this.workers.map(() => []);
-        let index = 0;
+        this.queue = [];
         for (let top = 0; top < view.Height; top += rows) {
-            parts[index++ % parts.length].push({ left: 0, top, width: view.Width, height: Math.min(rows, view.Height - top) });
+            this.queue.push({ left: 0, top, width: view.Width, height: Math.min(rows, view.Height - top) });
         }
-        this.pending = 0;
-        parts.forEach((strips, i) => {
-            if (strips.length > 0) {
-                this.pending += strips.length;
-                this.workers[i].postMessage({ job: this.job, view, marking, strips });
+        this.pending = this.queue.length;
+        this.workers.forEach((_, i) => {
+            if (!this.busy[i]) {
+                this.Next(i);
             }
         });
     }
 
-    Arrived(answer) {
+    // The next strip of the picture for worker i, if any is left.
+    Next(i) {
+        const strip = this.queue.shift();
+        this.busy[i] = strip !== undefined;
+        if (strip) {
+            this.workers[i].postMessage({ job: this.job, view: this.jobView, strips: [strip] });
+        }
+    }
+
+    Arrived(answer, worker) {
+        this.Next(worker);
         if (answer.job !== this.job) {
             return; // a picture that has been replaced
         }
@@ -130,15 +142,16 @@ class VarnikPainter {
 
     // After the core's view moved by (dx, dy) pixels of the picture (the new pixel
     // (x, y) shows what (x + dx, y + dy) showed): the pixels that stay in sight are
-    // moved, the uncovered rows across the whole width and then the uncovered
-    // columns of the rest are drawn.
+    // moved; the uncovered rows across the whole width and then the uncovered
+    // columns of the rest are drawn at once, or, where the move uncovers more
+    // than a strip, white until the workers have drawn the picture anew.
     Moved(dx, dy) {
         const view = this.core.View();
         const w = view.Width;
         const h = view.Height;
-        if (Math.abs(dx) >= w || Math.abs(dy) >= h) {
-            this.Strip(0, 0, w, h);
-        } else {
+        const large = Math.abs(dx) > VarnikPainter.MainThreadStrip || Math.abs(dy) > VarnikPainter.MainThreadStrip;
+        const whole = Math.abs(dx) >= w || Math.abs(dy) >= h; // nothing stays in sight
+        if (!whole) {
             const data = this.image.data;
             const kept = 4 * (w - Math.abs(dx));
             const MoveRow = (y) => {
@@ -154,10 +167,27 @@ class VarnikPainter {
                     MoveRow(y);
                 }
             }
-            this.Strip(0, dy >= 0 ? h - dy : 0, w, Math.abs(dy));
-            this.Strip(dx >= 0 ? w - dx : 0, Math.max(0, -dy), Math.abs(dx), h - Math.abs(dy));
         }
+        const rows = whole ? [0, 0, w, h] : [0, dy >= 0 ? h - dy : 0, w, Math.abs(dy)];
+        const columns = whole ? [0, 0, 0, 0] : [dx >= 0 ? w - dx : 0, Math.max(0, -dy), Math.abs(dx), h - Math.abs(dy)];
+        if (large) {
+            this.Fill(...rows);
+            this.Fill(...columns);
+            this.context.putImageData(this.image, 0, 0);
+            this.DrawWhole();
+            return;
+        }
+        this.Strip(...rows);
+        this.Strip(...columns);
         this.context.putImageData(this.image, 0, 0);
+    }
+
+    // White in a rectangle of the picture.
+    Fill(left, top, width, height) {
+        const W = this.image.width;
+        for (let y = Math.max(0, top); y < Math.min(this.image.height, top + height); ++y) {
+            this.image.data.fill(255, 4 * (y * W + Math.max(0, left)), 4 * (y * W + Math.min(W, left + width)));
+        }
     }
 
     Strip(left, top, width, height) {
@@ -171,3 +201,7 @@ class VarnikPainter {
         return this.pending === 0 ? Promise.resolve() : new Promise((resolve) => this.waiters.push(resolve));
     }
 }
+
+// The widest move whose uncovered pixels the page's own instance draws at once:
+// more goes to the workers, so that a flick never holds up the events.
+VarnikPainter.MainThreadStrip = 64;

@@ -12,7 +12,7 @@ const http = require("node:http");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 const puppeteer = require("puppeteer-core");
-const grid = require("../squaregrid.js");
+const grid = require("./squaregrid.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 // Odd sides: the centre pixel is (Width div 2, Height div 2), an easy place to be off by one.
@@ -251,16 +251,16 @@ async function SharedAddress(browser, tab, Watch) {
     await tab.mouse.up();
     await AddressWritten();
     const address = await tab.evaluate(() => location.href);
-    assert.match(address, /#zahl=[0-9]+&start=41&abstand=3&polynom=k%5E2%2Bk%2B41$/);
+    assert.match(address, /#zahl=[0-9]+(&versatz=-?[0-9]+,-?[0-9]+)?&start=41&abstand=3&polynom=k%5E2%2Bk%2B41$/);
+    const shown = await Canvas(tab);
     const other = await browser.newPage();
     Watch(other);
     await other.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
     await other.goto(address, { waitUntil: "load" });
     await other.waitForFunction(() => window.varnikExplorer !== undefined, { timeout: 20000 });
-    // The address names the grid point nearest the centre: the new page shows it centred.
-    const centre = String(await AddressNumber(other));
-    AssertSamePicture(await Canvas(other),
-        Rendered("shared", ["--center", centre, "--start", "41", "--spacing", "3", "--mark", "k^2+k+41"]), "Shared");
+    // The address names the grid point nearest the centre and the centre's offset
+    // from it: the new page shows the same picture.
+    AssertSamePicture(await Canvas(other), shown, "Shared");
     await other.close();
 }
 

@@ -34,6 +34,7 @@ async function Main() {
             const box = document.getElementById("viewer").getBoundingClientRect();
             return { x: box.x + p.x, y: box.y + p.y };
         });
+        await page.evaluate(() => window.varnikCoreReady); // the read-out's core
         await page.mouse.move(point.x, point.y);
         await new Promise((resolve) => setTimeout(resolve, 500));
         await page.screenshot({ path: output });

@@ -5,7 +5,7 @@ const test = require("node:test");
 const assert = require("node:assert");
 const fs = require("node:fs");
 const path = require("node:path");
-const grid = require("../squaregrid.js");
+const grid = require("./squaregrid.js");
 
 const cases = fs.readFileSync(path.join(__dirname, "squaregrid-cases.txt"), "utf8")
     .split("\n")

@@ -88,7 +88,7 @@ async function Main() {
             && window.varnikViewer.world.getItemAt(0).getFullyLoaded(), { timeout: 20000 });
 
         assert.strictEqual(await page.$eval("h1", (h) => h.textContent),
-            "Abstand 2, L\u00e4nge 2000, quadratische Spirale, 1.000 \u00d7 700 Pixel");
+            "Abstand 2, L\u00e4nge 2000, quadratische Spirale, Primzahlen, 1.000 \u00d7 700 Pixel");
         await page.evaluate(() => {
             window.varnikViewer.navigator.element.style.display = "none";
             window.varnikViewer.buttonGroup.element.style.display = "none";
@@ -137,7 +137,9 @@ async function Main() {
         // The number under the pointer: grid point (gx, gy) lies at pixel
         // (500 + 4 gx, 350 - 4 gy); 3 at (1, 1), 25761 = 4*80^2 + 2*80 + 1 at (-80, -80),
         // 3591 at (30, -20), counted along the spiral by hand (a walk of round 30).
-        for (const [gx, gy, text] of [[1, 1, "Zahl 3"], [-80, -80, "Zahl 25.761"], [30, -20, "Zahl 3.591"]]) {
+        await page.evaluate(() => window.varnikCoreReady);
+        for (const [gx, gy, text] of [[1, 1, "3 – Primzahl"], [-80, -80, "25.761 = 3 · 31 · 277"],
+            [30, -20, "3.591 = 3³ · 7 · 19"]]) {
             const point = await page.evaluate((px, py) => {
                 const p = window.varnikViewer.viewport.imageToViewerElementCoordinates(
                     new OpenSeadragon.Point(px + 0.5, py + 0.5));
@@ -148,23 +150,46 @@ async function Main() {
             assert.strictEqual(readout, text, `the number at grid point (${gx}, ${gy})`);
         }
 
-        // The Archimedean spiral: the page names no number rather than a wrong one.
-        const archimedean = path.join(work, "archimedean");
-        execFileSync(renderer, ["--archimedean", "--size", "300x200", "--quiet", "--tiles", archimedean]);
-        await page.goto("file://" + path.join(archimedean, "index.html"), { waitUntil: "load" });
-        await page.waitForFunction(() => window.varnikViewer && window.varnikViewer.world.getItemCount() === 1
-            && window.varnikViewer.world.getItemAt(0).getFullyLoaded(), { timeout: 20000 });
-        assert.strictEqual(await page.$eval("h1", (h) => h.textContent),
-            "Abstand 2, L\u00e4nge 360, archimedische Spirale, 300 \u00d7 200 Pixel");
-        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-        await page.mouse.move(box.x + box.width / 2 + 3, box.y + box.height / 2 + 2);
-        assert.strictEqual(await page.$eval("#readout", (e) => (e.hidden ? "" : e.textContent)), "");
+        // The Archimedean spiral and the hexagonal lattice of Ω: the title names the
+        // layout and the set, the read-out the number there with its factors, Ω's
+        // page its legend.
+        const cases = [
+            { name: "archimedean", args: ["--archimedean"], legend: false,
+                title: "Abstand 2, L\u00e4nge 360, archimedische Spirale, Primzahlen, 300 \u00d7 200 Pixel" },
+            { name: "hex-omega", args: ["--layout", "hex", "--numbers", "omega", "--length", "400"], legend: true,
+                title: "Abstand 2, L\u00e4nge 400, Spirale sechseckig, nach Anzahl der Primfaktoren, 300 \u00d7 200 Pixel" },
+        ];
+        for (const { name, args, legend, title } of cases) {
+            const folder = path.join(work, name);
+            execFileSync(renderer, [...args, "--size", "300x200", "--quiet", "--tiles", folder]);
+            await page.goto("file://" + path.join(folder, "index.html"), { waitUntil: "load" });
+            await page.waitForFunction(() => window.varnikViewer && window.varnikViewer.world.getItemCount() === 1
+                && window.varnikViewer.world.getItemAt(0).getFullyLoaded(), { timeout: 20000 });
+            await page.evaluate(() => window.varnikCoreReady);
+            assert.strictEqual(await page.$eval("h1", (h) => h.textContent), title);
+            assert.strictEqual(await page.$eval("#legend", (e) => !e.hidden && e.textContent.includes("2 Primfaktoren")),
+                legend, `${name}: the legend`);
+            // On the hexagonal lattice 12 lies at (q, r) = (-1, 2) of ring 2 (8 at (2, -1),
+            // counterclockwise): pixel (150 + 2 (2q + r), 100 - round(2 sqrt(3) r)) = (150, 93).
+            const centre = await page.evaluate(() => {
+                const p = window.varnikViewer.viewport.imageToViewerElementCoordinates(new OpenSeadragon.Point(150.5, 93.5));
+                return { x: p.x, y: p.y };
+            });
+            await page.mouse.move(box.x + centre.x + 1, box.y + centre.y);
+            await page.mouse.move(box.x + centre.x, box.y + centre.y);
+            const readout = await page.$eval("#readout", (e) => (e.hidden ? "" : e.textContent));
+            if (name === "hex-omega") {
+                assert.strictEqual(readout, "12 = 2² · 3\n3 Primfaktoren mit Vielfachheit");
+            } else {
+                assert.match(readout, /^[0-9.]+ (– Primzahl|= [0-9.]+)/, `${name}: the read-out`);
+            }
+        }
         assert.deepStrictEqual(problems, []);
     } finally {
         await browser.close();
     }
     console.log("PASS: the viewer shows the pyramid from file://, at half and full size, and names the numbers "
-        + "on the square spiral only");
+        + "on every layout");
 }
 
 Main().catch((error) => {

@@ -1,7 +1,6 @@
-// The square spiral's grid in closed form, as the core has it (spiral/squaregrid.cpp),
-// in BigInt so that numbers beyond 2^53 stay exact. A classic script, not an ES
-// module: browsers refuse modules on pages opened from file://. It defines
-// VarnikSquareGrid in the page and is require()d by the tests.
+// The square spiral's grid in closed form for the tests, worked out apart from
+// the core (spiral/paths/squaregrid.cpp) and checked against the table it is
+// checked against too, in BigInt so that numbers beyond 2^53 stay exact.
 (function (root) {
     "use strict";
 

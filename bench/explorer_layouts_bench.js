@@ -1,0 +1,110 @@
+// The explorer page on every layout, by hand, never part of the test run: in
+// Debian's Chromium (headless, through puppeteer-core) at 1920x1080, for each
+// layout the first picture of an address (from the address to the last strip on
+// the canvas), Gehe zu (from the click to the last strip), a drag step (from the
+// input event to the next frame), a flick's step of 200 pixels (the handler), and
+// ten Gehe zu in a row against one.
+// Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM]
+"use strict";
+const path = require("node:path");
+const puppeteer = require(path.join(__dirname, "../web/node_modules/puppeteer-core"));
+
+const [build, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
+const explorer = path.resolve(build, "share/varnik-spirale/explorer");
+const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const Ms = (value) => value.toFixed(1) + " ms";
+
+// Each layout as the page first shows it: the lattices near 10^12 without end,
+// the curved spirals at their longest length; Gehe zu to numbers within reach.
+const layouts = [
+    { name: "quadratisch", address: "zahl=1000000000039&abstand=2", goto: (i) => 10n ** 12n + 7777777n * BigInt(i) },
+    { name: "archimedisch", address: "abstand=2&laenge=2500&spirale=archimedisch", goto: (i) => 2000n + 3777n * BigInt(i) },
+    { name: "sacks", address: "abstand=2&laenge=2500&spirale=sacks", goto: (i) => 2000n + 7777n * BigInt(i) },
+    { name: "sechseckig", address: "zahl=1000000000039&abstand=2&spirale=sechseckig", goto: (i) => 10n ** 12n + 7777777n * BigInt(i) },
+    { name: "vogel", address: "abstand=2&laenge=2500&spirale=vogel", goto: (i) => 2000n + 7777n * BigInt(i) },
+];
+
+async function Layout(page, layout) {
+    await page.goto(`file://${explorer}/index.html#${layout.address}&bild`);
+    await page.waitForFunction(() => window.varnikExplorer !== undefined);
+    await page.evaluate(() => window.varnikExplorer.painter.Idle());
+    // The first picture of an address: a new address in the open page, to the last strip.
+    const first = [];
+    for (let i = 0; i < 5; ++i) {
+        first.push(await page.evaluate(async (address) => {
+            const began = performance.now();
+            location.hash = address;
+            await new Promise((resolve) => window.addEventListener("hashchange", resolve, { once: true }));
+            await window.varnikExplorer.painter.Idle();
+            return performance.now() - began;
+        }, `#${layout.address}&bild&abstand=${2 + (i % 2)}`));
+    }
+    // Gehe zu, one at a time and ten in a row.
+    const GoTo = (numbers) => page.evaluate(async (numbers) => {
+        const field = document.getElementById("goto-field");
+        const began = performance.now();
+        for (const number of numbers) {
+            field.value = number;
+            document.querySelector("#goto button").click();
+        }
+        await window.varnikExplorer.painter.Idle();
+        return performance.now() - began;
+    }, numbers.map(String));
+    const single = [];
+    const ten = [];
+    for (let i = 0; i < 5; ++i) {
+        single.push(await GoTo([layout.goto(i + 1)]));
+        ten.push(await GoTo(Array.from({ length: 10 }, (_, j) => layout.goto(10 * i + j + 7))));
+    }
+    // Drag steps of 5 and 3 pixels back and forth, each from its event to the next frame.
+    await page.mouse.move(900, 500);
+    await page.mouse.down();
+    const frames = [];
+    const handler = [];
+    for (let i = 0; i < 60; ++i) {
+        const forth = i % 2 === 0;
+        await page.mouse.move(900 + (forth ? 5 : 0), 500 + (forth ? 3 : 0));
+        const [frame, work] = await page.evaluate(() => new Promise((resolve) => {
+            // Two frames on: the step's own frame has come.
+            requestAnimationFrame(() => requestAnimationFrame(() => {
+                const drag = window.varnikExplorer.lastDrag;
+                resolve(drag ? [drag.frame, drag.handler] : [NaN, NaN]);
+            }));
+        }));
+        frames.push(frame);
+        handler.push(work);
+    }
+    await page.mouse.up();
+    // A flick: steps of 200 pixels, whose uncovered pixels the workers draw.
+    await page.mouse.move(1500, 500);
+    await page.mouse.down();
+    const flick = [];
+    for (let i = 0; i < 6; ++i) {
+        await page.mouse.move(1500 - 200 * (i + 1), 500);
+        flick.push(await page.evaluate(() => window.varnikExplorer.lastDrag.handler));
+    }
+    await page.mouse.up();
+    console.log(`${layout.name.padEnd(12)} first picture ${Ms(Median(first))} (worst ${Ms(Math.max(...first))}), `
+        + `Gehe zu ${Ms(Median(single))} (worst ${Ms(Math.max(...single))}), `
+        + `ten in a row ${Ms(Median(ten))}, `
+        + `drag step to the next frame ${Ms(Median(frames))} (worst ${Ms(Math.max(...frames))}; `
+        + `the handler alone ${Ms(Median(handler))}, worst ${Ms(Math.max(...handler))}), `
+        + `a flick's step ${Ms(Median(flick))} (worst ${Ms(Math.max(...flick))})`);
+}
+
+(async () => {
+    const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ["--no-sandbox"] });
+    try {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
+        console.log(`Chromium with ${await page.evaluate(() => navigator.hardwareConcurrency)} workers, 1920x1080`);
+        for (const layout of layouts) {
+            await Layout(page, layout);
+        }
+    } finally {
+        await browser.close();
+    }
+})().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
