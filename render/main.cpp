@@ -17,6 +17,7 @@
 #include "output.h"
 #include "posterpng.h"
 #include "primecount.h"
+#include "ranklines.h"
 #include "searchpolynomials.h"
 #include "progress.h"
 #include "pyramidfolder.h"
@@ -101,9 +102,11 @@ int main(int argc, char* argv[])
             std::printf("%s\n", sum.line.c_str());
             return 0;
         }
-        if (!options.countK.empty() || !options.searchForm.empty()) {
+        if (!options.countK.empty() || !options.searchForm.empty() || options.rankLines > 0) {
             std::string line;
-            if (!options.searchForm.empty()) {
+            if (options.rankLines > 0) {
+                line = varnik::RankLinesTable(options.view, options.rankSort, options.rankLines);
+            } else if (!options.searchForm.empty()) {
                 line = varnik::SearchPolynomials(
                     options.searchForm, options.where, options.top, options.part, options.threads, options.quiet);
             } else {

@@ -1,0 +1,306 @@
+// The lines of a view's lattice ranked by the primes they hold.
+#include "lineranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "int128.h"
+#include "latticeline.h"
+#include "planepaths.h"
+#include "primeruns.h"
+#include "sievingprimes.h"
+#include "viewtext.h"
+
+namespace varnik {
+
+namespace {
+
+// A number of the picture: its lattice point and whether it is prime.
+struct PicturePoint {
+    GridPoint point;
+    std::int64_t number;
+    bool prime;
+};
+
+// The lattice point and number of every index whose disc touches the picture,
+// the primes sieved run by run: the layout hands the indices near the picture as
+// runs of consecutive numbers (along the rings' sides), so far out as near the
+// centre a run is sieved at once instead of testing each number alone.
+std::vector<PicturePoint> PointsOfPicture(const View& view, Lattice lattice)
+{
+    NumberAngles none; // a lattice's places need no angles
+    const std::unique_ptr<PlanePath> path = PathOf(view, none);
+    const auto offset = static_cast<std::int64_t>(view.Start - 1);
+    const std::int64_t r = path->DiscRadius();
+    std::vector<PicturePoint> points;
+    std::vector<std::uint8_t> flags;
+    path->ForEachNumberNear({0, 0, view.Width - 1, view.Height - 1}, r, [&](std::int64_t first, std::int64_t last) {
+        PrimeFlagsOfRun(static_cast<std::uint64_t>(offset + first), static_cast<std::size_t>(last - first + 1), flags);
+        for (std::int64_t n = first; n <= last; ++n) {
+            const Place p = path->PlaceOf(n);
+            if (p.x + r < 0 || p.x - r >= view.Width || p.y + r < 0 || p.y - r >= view.Height) {
+                continue;
+            }
+            points.push_back({LatticePointOf(lattice, static_cast<std::uint64_t>(n)), offset + n, flags[static_cast<std::size_t>(n - first)] != 0});
+        }
+    });
+    return points;
+}
+
+bool IsSquare(Int128 n)
+{
+    if (n < 0) {
+        return false;
+    }
+    auto s = static_cast<Int128>(std::sqrt(static_cast<long double>(n)));
+    while (s > 0 && s * s > n) {
+        --s;
+    }
+    while ((s + 1) * (s + 1) <= n) {
+        ++s;
+    }
+    return s * s == n;
+}
+
+// ln C over the primes below bound: the sum of ln((1 - omega(p)/p) / (1 - 1/p)),
+// -infinity for a prime dividing every value. What the product leaves out beyond
+// the bound behaves like a sum of +-1/p with random signs, so it spreads as
+// 1 / sqrt(bound ln bound): 0.5 % of C for 2^12, 0.08 % for 2^17 (the search's
+// estimates of numtheory/polynomialsearch.h, measured there). Some 40 ns a prime.
+double LogConstantBelow(const Quadratic& f, std::uint32_t bound)
+{
+    double sum = 0;
+    for (const std::uint32_t p : SmallPrimes()) {
+        if (p >= bound) {
+            break;
+        }
+        const auto omega = static_cast<double>(RootCount(f, p));
+        if (omega == p) {
+            return -std::numeric_limits<double>::infinity();
+        }
+        sum += std::log1p(-omega / p) - std::log1p(-1.0 / p);
+    }
+    return sum;
+}
+
+// The bounds of the first estimate and of the finer one for the head of the list.
+constexpr std::uint32_t EstimateBound[2] = {1U << 12, 1U << 17};
+
+// C of a half's polynomial from the primes below EstimateBound[level]; the cases
+// of C = 0 exactly, with their reason.
+HardyLittlewood EstimatedConstant(const Quadratic& f, int level)
+{
+    const Int128 disc = Int128{f.b} * f.b - 4 * Int128{f.a} * f.c;
+    const double logC = LogConstantBelow(f, EstimateBound[level]);
+    if (IsSquare(disc) || logC == -std::numeric_limits<double>::infinity()) {
+        return HardyLittlewoodConstant(f); // decided before its product: at once
+    }
+    HardyLittlewood h;
+    h.C = std::exp(logC);
+    h.accurate = false;
+    return h;
+}
+
+// A row with the sum of 1 / ln n over its values, which C multiplies.
+struct Tally {
+    RankedLine line;
+    double inverseLogs = 0;
+};
+
+void SetConstant(Tally& tally, int level)
+{
+    tally.line.constant = EstimatedConstant(tally.line.polynomial, level);
+    tally.line.expected = tally.line.constant.C * tally.inverseLogs;
+}
+
+// How many rows are estimated again with the primes below 2^17 (some 0.5 ms each):
+// the top ones, and never fewer than this, so that a list's head reads alike
+// however many rows are asked for.
+constexpr std::size_t RefinedRows = 64;
+
+} // namespace
+
+double ObservedRatio(const RankedLine& line)
+{
+    return line.expected > 0 ? static_cast<double>(line.primes) / line.expected : 0;
+}
+
+namespace {
+
+// Whether x comes before y in the order of sort.
+bool Before(const RankedLine& x, const RankedLine& y, LineSort sort)
+{
+    const auto tie = [](const RankedLine& l) {
+        return std::make_tuple(l.polynomial.a, l.polynomial.b, l.polynomial.c, l.from, l.marking.through,
+            static_cast<int>(l.marking.direction));
+    };
+    const double rx = ObservedRatio(x);
+    const double ry = ObservedRatio(y);
+    switch (sort) {
+    case LineSort::Primes:
+        if (x.primes != y.primes) {
+            return x.primes > y.primes;
+        }
+        if (rx != ry) {
+            return rx > ry;
+        }
+        break;
+    case LineSort::Ratio: {
+        const bool ex = x.values >= MinValuesForRatio;
+        const bool ey = y.values >= MinValuesForRatio;
+        if (ex != ey) {
+            return ex;
+        }
+        if (rx != ry) {
+            return rx > ry;
+        }
+        if (x.primes != y.primes) {
+            return x.primes > y.primes;
+        }
+        break;
+    }
+    case LineSort::Constant:
+        if (x.constant.C != y.constant.C) {
+            return x.constant.C > y.constant.C;
+        }
+        if (x.primes != y.primes) {
+            return x.primes > y.primes;
+        }
+        break;
+    }
+    if (x.values != y.values) {
+        return x.values > y.values;
+    }
+    return tie(x) < tie(y);
+}
+
+} // namespace
+
+void SortLines(std::vector<RankedLine>& lines, LineSort sort)
+{
+    std::sort(lines.begin(), lines.end(), [sort](const RankedLine& x, const RankedLine& y) { return Before(x, y, sort); });
+}
+
+std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t top)
+{
+    CheckView(view);
+    const std::optional<Lattice> lattice = InfoOf(view.layout).lattice;
+    if (!lattice) {
+        throw std::invalid_argument("lines are ranked on a layout with a lattice only (square or hex)");
+    }
+    const std::vector<PicturePoint> points = PointsOfPicture(view, *lattice);
+    const auto offset = static_cast<std::int64_t>(view.Start - 1);
+
+    std::vector<Tally> tallies;
+    std::vector<std::size_t> order(points.size());
+    for (const LineDirection direction :
+        {LineDirection::Horizontal, LineDirection::Vertical, LineDirection::Rising, LineDirection::Falling}) {
+        const std::optional<GridPoint> step = LineStep(*lattice, direction);
+        if (!step || points.empty()) {
+            continue;
+        }
+        // The points of one line share step's cross product: sorted by it, each
+        // line's points lie together.
+        const auto key = [&](const PicturePoint& p) { return p.point.x * step->y - p.point.y * step->x; };
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+            return key(points[i]) < key(points[j]);
+        });
+        for (std::size_t begin = 0; begin < order.size();) {
+            std::size_t end = begin + 1;
+            while (end < order.size() && key(points[order[end]]) == key(points[order[begin]])) {
+                ++end;
+            }
+            const LineFormula line = DescribeLatticeLine(*lattice, points[order[begin]].number, direction, view.Start);
+            const auto through = offset + static_cast<std::int64_t>(LatticeIndexAt(*lattice, line.nearest));
+            Tally halves[2];
+            for (int h = 0; h < 2; ++h) {
+                halves[h].line.polynomial = line.halves[h].numbers;
+                halves[h].line.from = line.halves[h].from;
+                halves[h].line.marking = Marking::Line(through, direction, *lattice);
+            }
+            for (std::size_t i = begin; i < end; ++i) {
+                const PicturePoint& p = points[order[i]];
+                // The nearest point belongs to the first half, as the read-out's
+                // expected count has it; a number before its half's first k to none.
+                int h = 0;
+                std::optional<std::int64_t> k = StepsAlong(line, line.halves[0], p.point);
+                if (!k) {
+                    h = 1;
+                    k = StepsAlong(line, line.halves[1], p.point);
+                }
+                if (!k || *k < line.halves[h].from) {
+                    continue;
+                }
+                Tally& t = halves[h];
+                ++t.line.values;
+                t.line.primes += p.prime ? 1 : 0;
+                t.inverseLogs += p.number >= 2 ? 1 / std::log(static_cast<double>(p.number)) : 0;
+            }
+            for (Tally& t : halves) {
+                if (t.line.values > 0) {
+                    SetConstant(t, 0);
+                    tallies.push_back(std::move(t));
+                }
+            }
+            begin = end;
+        }
+    }
+
+    // The head of the list again with the finer estimate, then in order once more.
+    const auto sortTallies = [&] {
+        std::sort(tallies.begin(), tallies.end(),
+            [sort](const Tally& x, const Tally& y) { return Before(x.line, y.line, sort); });
+    };
+    sortTallies();
+    const std::size_t refined = std::min(tallies.size(), std::max(top, RefinedRows));
+    for (std::size_t i = 0; i < refined; ++i) {
+        SetConstant(tallies[i], 1);
+    }
+    sortTallies();
+
+    std::vector<RankedLine> result;
+    const std::size_t count = top == 0 ? tallies.size() : std::min(top, tallies.size());
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        result.push_back(std::move(tallies[i].line));
+    }
+    return result;
+}
+
+LineRanking TryRankLines(const View& view, LineSort sort, std::size_t top)
+{
+    LineRanking ranking;
+    if (!InfoOf(view.layout).lattice) {
+        ranking.problem = ViewProblem{"lines are ranked on a layout with a lattice only (square or hex)",
+            "Linien gibt es nur auf einem Gitter: auf der quadratischen oder der sechseckigen Spirale"};
+        return ranking;
+    }
+    if (std::optional<ViewProblem> problem = ProblemOf(view)) {
+        ranking.problem = std::move(problem);
+        return ranking;
+    }
+    try {
+        ranking.lines = RankLines(view, sort, top);
+    } catch (const ViewLimit& limit) {
+        ranking.problem = ViewProblem{limit.what(), limit.German()};
+    } catch (const std::exception& e) {
+        ranking.problem = ViewProblem{e.what(), e.what()};
+    }
+    return ranking;
+}
+
+LineRanking RankLinesOfText(std::string_view text, int width, int height, LineSort sort, std::size_t top)
+{
+    return TryRankLines(ReadViewText(text, width, height).view, sort, top);
+}
+
+} // namespace varnik
