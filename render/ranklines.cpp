@@ -60,6 +60,7 @@ std::string LineTable(const std::vector<RankedLine>& lines)
             const bool left = i == 0 || i == 2 || i == Columns - 1;
             line += (i > 0 ? "  " : "") + (left ? row[i] + (i + 1 < shown ? pad : "") : pad + row[i]);
         }
+        line.erase(line.find_last_not_of(' ') + 1); // an empty note leaves no spaces behind
         table += line + "\n";
     }
     return table;

@@ -2,6 +2,7 @@
 #include "lineranking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -68,23 +69,39 @@ bool IsSquare(Int128 n)
     return s * s == n;
 }
 
+// ln((1 - omega/p) / (1 - 1/p)) for omega = 0, 1, 2 and each prime of SmallPrimes,
+// made once: the logarithms took a third of the ranking's time.
+const std::vector<std::array<double, 3>>& LogFactors()
+{
+    static const std::vector<std::array<double, 3>> factors = [] {
+        std::vector<std::array<double, 3>> f;
+        for (const std::uint32_t p : SmallPrimes()) {
+            const double q = p;
+            f.push_back({-std::log1p(-1 / q), 0.0, std::log1p(-2 / q) - std::log1p(-1 / q)});
+        }
+        return f;
+    }();
+    return factors;
+}
+
 // ln C over the primes below bound: the sum of ln((1 - omega(p)/p) / (1 - 1/p)),
 // -infinity for a prime dividing every value. What the product leaves out beyond
 // the bound behaves like a sum of +-1/p with random signs, so it spreads as
 // 1 / sqrt(bound ln bound): 0.5 % of C for 2^12, 0.08 % for 2^17 (the search's
-// estimates of numtheory/polynomialsearch.h, measured there). Some 40 ns a prime.
+// estimates of numtheory/polynomialsearch.h, measured there). Some 50 ns a prime.
 double LogConstantBelow(const Quadratic& f, std::uint32_t bound)
 {
+    const std::vector<std::uint32_t>& primes = SmallPrimes();
+    const std::vector<std::array<double, 3>>& factors = LogFactors();
     double sum = 0;
-    for (const std::uint32_t p : SmallPrimes()) {
-        if (p >= bound) {
-            break;
-        }
-        const auto omega = static_cast<double>(RootCount(f, p));
+    for (std::size_t i = 0; i < primes.size() && primes[i] < bound; ++i) {
+        const std::uint64_t p = primes[i];
+        const std::uint64_t omega = RootCount(f, p);
         if (omega == p) {
             return -std::numeric_limits<double>::infinity();
         }
-        sum += std::log1p(-omega / p) - std::log1p(-1.0 / p);
+        sum += omega <= 2 ? factors[i][omega]
+                          : std::log1p(-static_cast<double>(omega) / static_cast<double>(p)) - std::log1p(-1.0 / static_cast<double>(p));
     }
     return sum;
 }
