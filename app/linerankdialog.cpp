@@ -133,8 +133,10 @@ void LineRankDialog::fill(const varnik::LineRanking& ranking)
         }
         table_->setItem(row, ConstantColumn, constant);
     }
+    // Sorting turned on sorts by the indicator's column at once: the ranking's own
+    // order first, whose ties Qt's stable sort keeps.
+    table_->horizontalHeader()->setSortIndicator(PrimesColumn, Qt::DescendingOrder);
     table_->setSortingEnabled(true);
-    sortBy(varnik::LineSort::Primes);
     emit finished();
 }
 

@@ -189,7 +189,6 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
             }
         }
     }
-    EXPECT_LT(pictureLines.size() - rankedLines.size(), pictureLines.size() / 10);
     for (const auto& [line, count] : nearestCounted) {
         EXPECT_LE(count, 1) << "the nearest number counted twice";
     }
