@@ -77,7 +77,7 @@ Limits:
   rank-lines  N, 1 or more (all the picture's half-lines at most); the view
             as for a picture, on square or hex; each half-line counts the
             values of its polynomial whose discs touch the picture. C comes
-            from the primes below 2^17 for the first 64 rows (at least N), below
+            from the primes below 2^17 for the first 24 rows (at least N), below
             2^12 for the rest (about 0.1 % and 0.5 % off); 0 with its reason
             exactly. The table goes to standard output or the --output file
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,

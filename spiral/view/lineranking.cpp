@@ -69,45 +69,74 @@ bool IsSquare(Int128 n)
     return s * s == n;
 }
 
-// ln((1 - omega/p) / (1 - 1/p)) for omega = 0, 1, 2 and each prime of SmallPrimes,
-// made once: the logarithms took a third of the ranking's time.
-const std::vector<std::array<double, 3>>& LogFactors()
+// The bounds of the first estimate and of the finer one for the head of the list.
+constexpr std::uint32_t EstimateBound[2] = {1U << 12, 1U << 17};
+
+// For each prime of SmallPrimes: ln((1 - omega/p) / (1 - 1/p)) for omega = 0, 1, 2,
+// and below EstimateBound[0] which residues mod p are squares. Made once: the
+// logarithms and the Legendre symbols took most of the ranking's time.
+struct PrimeFactors {
+    std::vector<std::array<double, 3>> logs;
+    std::vector<std::vector<std::uint8_t>> squares; // squares[i][r]: r is a square mod the i-th prime
+};
+
+const PrimeFactors& Factors()
 {
-    static const std::vector<std::array<double, 3>> factors = [] {
-        std::vector<std::array<double, 3>> f;
+    static const PrimeFactors factors = [] {
+        PrimeFactors f;
         for (const std::uint32_t p : SmallPrimes()) {
             const double q = p;
-            f.push_back({-std::log1p(-1 / q), 0.0, std::log1p(-2 / q) - std::log1p(-1 / q)});
+            f.logs.push_back({-std::log1p(-1 / q), 0.0, std::log1p(-2 / q) - std::log1p(-1 / q)});
+            if (p < EstimateBound[0]) {
+                std::vector<std::uint8_t> squares(p, 0);
+                for (std::uint64_t r = 0; r < p; ++r) {
+                    squares[r * r % p] = 1;
+                }
+                f.squares.push_back(std::move(squares));
+            }
         }
         return f;
     }();
     return factors;
 }
 
+std::uint64_t Residue(std::int64_t x, std::uint64_t p)
+{
+    const std::int64_t r = x % static_cast<std::int64_t>(p);
+    return static_cast<std::uint64_t>(r < 0 ? r + static_cast<std::int64_t>(p) : r);
+}
+
 // ln C over the primes below bound: the sum of ln((1 - omega(p)/p) / (1 - 1/p)),
 // -infinity for a prime dividing every value. What the product leaves out beyond
 // the bound behaves like a sum of +-1/p with random signs, so it spreads as
 // 1 / sqrt(bound ln bound): 0.5 % of C for 2^12, 0.08 % for 2^17 (the search's
-// estimates of numtheory/polynomialsearch.h, measured there). Some 50 ns a prime.
+// estimates of numtheory/polynomialsearch.h, measured there). For an odd p that
+// does not divide a, omega(p) is 1 + the Legendre symbol of the discriminant,
+// read from the table of squares where there is one.
 double LogConstantBelow(const Quadratic& f, std::uint32_t bound)
 {
     const std::vector<std::uint32_t>& primes = SmallPrimes();
-    const std::vector<std::array<double, 3>>& factors = LogFactors();
+    const PrimeFactors& factors = Factors();
     double sum = 0;
     for (std::size_t i = 0; i < primes.size() && primes[i] < bound; ++i) {
         const std::uint64_t p = primes[i];
-        const std::uint64_t omega = RootCount(f, p);
+        const std::uint64_t a = Residue(f.a, p);
+        std::uint64_t omega = 0;
+        if (p > 2 && a != 0 && i < factors.squares.size()) {
+            const std::uint64_t b = Residue(f.b, p);
+            const std::uint64_t d = (b * b + p * p - 4 * a % p * Residue(f.c, p)) % p;
+            omega = d == 0 ? 1 : 2 * factors.squares[i][d];
+        } else {
+            omega = RootCount(f, p);
+        }
         if (omega == p) {
             return -std::numeric_limits<double>::infinity();
         }
-        sum += omega <= 2 ? factors[i][omega]
+        sum += omega <= 2 ? factors.logs[i][omega]
                           : std::log1p(-static_cast<double>(omega) / static_cast<double>(p)) - std::log1p(-1.0 / static_cast<double>(p));
     }
     return sum;
 }
-
-// The bounds of the first estimate and of the finer one for the head of the list.
-constexpr std::uint32_t EstimateBound[2] = {1U << 12, 1U << 17};
 
 // C of a half's polynomial from the primes below EstimateBound[level]; the cases
 // of C = 0 exactly, with their reason.
@@ -139,7 +168,7 @@ void SetConstant(Tally& tally, int level)
 // How many rows are estimated again with the primes below 2^17 (some 0.5 ms each):
 // the top ones, and never fewer than this, so that a list's head reads alike
 // however many rows are asked for.
-constexpr std::size_t RefinedRows = 64;
+constexpr std::size_t RefinedRows = 24;
 
 } // namespace
 
@@ -215,7 +244,7 @@ std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t t
     const auto offset = static_cast<std::int64_t>(view.Start - 1);
 
     std::vector<Tally> tallies;
-    std::vector<std::size_t> order(points.size());
+    std::vector<std::pair<std::int64_t, std::size_t>> order(points.size()); // (line, point)
     for (const LineDirection direction :
         {LineDirection::Horizontal, LineDirection::Vertical, LineDirection::Rising, LineDirection::Falling}) {
         const std::optional<GridPoint> step = LineStep(*lattice, direction);
@@ -224,19 +253,16 @@ std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t t
         }
         // The points of one line share step's cross product: sorted by it, each
         // line's points lie together.
-        const auto key = [&](const PicturePoint& p) { return p.point.x * step->y - p.point.y * step->x; };
         for (std::size_t i = 0; i < points.size(); ++i) {
-            order[i] = i;
+            order[i] = {points[i].point.x * step->y - points[i].point.y * step->x, i};
         }
-        std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-            return key(points[i]) < key(points[j]);
-        });
+        std::sort(order.begin(), order.end());
         for (std::size_t begin = 0; begin < order.size();) {
             std::size_t end = begin + 1;
-            while (end < order.size() && key(points[order[end]]) == key(points[order[begin]])) {
+            while (end < order.size() && order[end].first == order[begin].first) {
                 ++end;
             }
-            const LineFormula line = DescribeLatticeLine(*lattice, points[order[begin]].number, direction, view.Start);
+            const LineFormula line = DescribeLatticeLine(*lattice, points[order[begin].second].number, direction, view.Start);
             const auto through = offset + static_cast<std::int64_t>(LatticeIndexAt(*lattice, line.nearest));
             Tally halves[2];
             for (int h = 0; h < 2; ++h) {
@@ -245,7 +271,7 @@ std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t t
                 halves[h].line.marking = Marking::Line(through, direction, *lattice);
             }
             for (std::size_t i = begin; i < end; ++i) {
-                const PicturePoint& p = points[order[i]];
+                const PicturePoint& p = points[order[i].second];
                 // The nearest point belongs to the first half, as the read-out's
                 // expected count has it; a number before its half's first k to none.
                 int h = 0;

@@ -192,6 +192,12 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
     for (const auto& [line, count] : nearestCounted) {
         EXPECT_LE(count, 1) << "the nearest number counted twice";
     }
+    // C estimated as stated: the first row's from the finer product, the last one's
+    // from the coarser, against the ten-digit constant.
+    for (const RankedLine* row : {&rows.front(), &rows.back()}) {
+        const double C = HardyLittlewoodConstant(row->polynomial).C;
+        EXPECT_NEAR(row->constant.C, C, 0.01 * C) << FormatPolynomial(row->polynomial);
+    }
     // Each half once.
     std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, int>> halves;
     for (const RankedLine& row : rows) {
