@@ -66,6 +66,12 @@ LineRankDialog::LineRankDialog(QWidget* parent, const varnik::View& view)
     table_->setHorizontalHeaderLabels({QStringLiteral("Polynom"), QStringLiteral("ab k"), QStringLiteral("Linie durch"),
         QStringLiteral("Primzahlen"), QStringLiteral("Werte"), QStringLiteral("erwartet"),
         QStringLiteral("beobachtet/erwartet"), QStringLiteral("C")});
+    // A first click on a column of numbers sorts it best first.
+    for (int column = FromColumn; column < ColumnCount; ++column) {
+        if (column != LineColumn) {
+            table_->horizontalHeaderItem(column)->setData(Qt::InitialSortOrderRole, Qt::DescendingOrder);
+        }
+    }
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
