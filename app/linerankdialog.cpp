@@ -38,7 +38,8 @@ QString German(double value, char format, int precision)
 
 QString LineName(const varnik::Marking& marking)
 {
-    return QString::fromStdString(varnik::GermanNumber(marking.through) + " " + varnik::DirectionName(marking.direction));
+    return QString::fromStdString(
+        varnik::GermanNumber(marking.through) + " " + varnik::DirectionName(marking.direction));
 }
 
 int ColumnOf(varnik::LineSort sort)
@@ -57,7 +58,9 @@ int ColumnOf(varnik::LineSort sort)
 } // namespace
 
 LineRankDialog::LineRankDialog(QWidget* parent, const varnik::View& view)
-    : QDialog(parent), status_(new QLabel(QStringLiteral("rechnet …"), this)), table_(new QTableWidget(0, ColumnCount, this))
+    : QDialog(parent),
+      status_(new QLabel(QStringLiteral("rechnet …"), this)),
+      table_(new QTableWidget(0, ColumnCount, this))
 {
     setObjectName(QStringLiteral("LineRankDialog"));
     setWindowTitle(QStringLiteral("Reichste Linien"));
@@ -99,7 +102,8 @@ LineRankDialog::LineRankDialog(QWidget* parent, const varnik::View& view)
     // own, so the window keeps answering. The result reaches the dialog only while
     // it is open (the connection ends with it); the thread deletes itself.
     auto result = std::make_shared<varnik::LineRanking>();
-    QThread* worker = QThread::create([view, result] { *result = varnik::TryRankLines(view, varnik::LineSort::Primes); });
+    QThread* worker
+        = QThread::create([view, result] { *result = varnik::TryRankLines(view, varnik::LineSort::Primes); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &QThread::finished, this, [this, result] { fill(*result); });
     worker->start();
@@ -146,16 +150,14 @@ void LineRankDialog::fill(const varnik::LineRanking& ranking)
     emit finished();
 }
 
-void LineRankDialog::sortBy(varnik::LineSort sort)
-{
-    table_->sortByColumn(ColumnOf(sort), Qt::DescendingOrder);
-}
+void LineRankDialog::sortBy(varnik::LineSort sort) { table_->sortByColumn(ColumnOf(sort), Qt::DescendingOrder); }
 
 std::vector<varnik::RankedLine> LineRankDialog::shownLines() const
 {
     std::vector<varnik::RankedLine> shown;
     for (int row = 0; row < table_->rowCount(); ++row) {
-        shown.push_back(lines_[static_cast<std::size_t>(table_->item(row, PolynomialColumn)->data(Qt::UserRole).toInt())]);
+        shown.push_back(
+            lines_[static_cast<std::size_t>(table_->item(row, PolynomialColumn)->data(Qt::UserRole).toInt())]);
     }
     return shown;
 }

@@ -22,8 +22,17 @@ class LineRankDialog : public QDialog {
 
 public:
     // The columns, in the order shown.
-    enum Column { PolynomialColumn, FromColumn, LineColumn, PrimesColumn, ValuesColumn, ExpectedColumn,
-        RatioColumn, ConstantColumn, ColumnCount };
+    enum Column {
+        PolynomialColumn,
+        FromColumn,
+        LineColumn,
+        PrimesColumn,
+        ValuesColumn,
+        ExpectedColumn,
+        RatioColumn,
+        ConstantColumn,
+        ColumnCount
+    };
 
     LineRankDialog(QWidget* parent, const varnik::View& view);
 

@@ -48,7 +48,8 @@ std::vector<PicturePoint> PointsOfPicture(const View& view, Lattice lattice)
             if (p.x + r < 0 || p.x - r >= view.Width || p.y + r < 0 || p.y - r >= view.Height) {
                 continue;
             }
-            points.push_back({LatticePointOf(lattice, static_cast<std::uint64_t>(n)), offset + n, flags[static_cast<std::size_t>(n - first)] != 0});
+            points.push_back({LatticePointOf(lattice, static_cast<std::uint64_t>(n)), offset + n,
+                flags[static_cast<std::size_t>(n - first)] != 0});
         }
     });
     return points;
@@ -133,7 +134,8 @@ double LogConstantBelow(const Quadratic& f, std::uint32_t bound)
             return -std::numeric_limits<double>::infinity();
         }
         sum += omega <= 2 ? factors.logs[i][omega]
-                          : std::log1p(-static_cast<double>(omega) / static_cast<double>(p)) - std::log1p(-1.0 / static_cast<double>(p));
+                          : std::log1p(-static_cast<double>(omega) / static_cast<double>(p))
+                - std::log1p(-1.0 / static_cast<double>(p));
     }
     return sum;
 }
@@ -230,7 +232,8 @@ bool Before(const RankedLine& x, const RankedLine& y, LineSort sort)
 
 void SortLines(std::vector<RankedLine>& lines, LineSort sort)
 {
-    std::sort(lines.begin(), lines.end(), [sort](const RankedLine& x, const RankedLine& y) { return Before(x, y, sort); });
+    std::sort(
+        lines.begin(), lines.end(), [sort](const RankedLine& x, const RankedLine& y) { return Before(x, y, sort); });
 }
 
 std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t top)
@@ -262,7 +265,8 @@ std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t t
             while (end < order.size() && order[end].first == order[begin].first) {
                 ++end;
             }
-            const LineFormula line = DescribeLatticeLine(*lattice, points[order[begin].second].number, direction, view.Start);
+            const LineFormula line
+                = DescribeLatticeLine(*lattice, points[order[begin].second].number, direction, view.Start);
             const auto through = offset + static_cast<std::int64_t>(LatticeIndexAt(*lattice, line.nearest));
             Tally halves[2];
             for (int h = 0; h < 2; ++h) {

@@ -25,9 +25,9 @@ enum class LineSort { Primes, Ratio, Constant };
 struct RankedLine {
     Quadratic polynomial;
     std::int64_t from = 0;
-    std::int64_t primes = 0;   // values in the picture that are prime
-    std::int64_t values = 0;   // values in the picture (their discs touch it)
-    double expected = 0;       // C times the sum of 1 / ln n over those values
+    std::int64_t primes = 0; // values in the picture that are prime
+    std::int64_t values = 0; // values in the picture (their discs touch it)
+    double expected = 0;     // C times the sum of 1 / ln n over those values
     // C, estimated from the primes below 2^12 (2^17 for the rows that lead the
     // list), about 0.5 % (0.1 %) off at most in practice; exactly 0, with the
     // reason, for a fixed prime divisor or a polynomial that factors. accurate is
@@ -42,8 +42,9 @@ struct RankedLine {
 double ObservedRatio(const RankedLine& line);
 
 // Sorts lines by sort, best first. Ties: by primes, the larger ratio; by ratio and
-// by constant, more primes; then more values, then the polynomial. By ratio, lines with fewer than MinValuesForRatio values come after the others:
-// one prime among two values says nothing of a line.
+// by constant, more primes; then more values, then the polynomial. By ratio,
+// lines with fewer than MinValuesForRatio values come after the others: one prime
+// among two values says nothing of a line.
 inline constexpr std::int64_t MinValuesForRatio = 10;
 void SortLines(std::vector<RankedLine>& lines, LineSort sort);
 

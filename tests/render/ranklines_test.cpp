@@ -43,8 +43,8 @@ TEST(LineTable, ColumnsByCharacters)
 // the line to mark them by first after the polynomial.
 TEST(RankLines, PrintsTheBestOfTheView)
 {
-    const RenderOptions options = ParseRenderOptions(
-        Arguments({"--rank-lines", "2", "--start", "41", "--spacing", "3", "--size", "301x257"}));
+    const RenderOptions options
+        = ParseRenderOptions(Arguments({"--rank-lines", "2", "--start", "41", "--spacing", "3", "--size", "301x257"}));
     EXPECT_EQ(options.rankLines, 2);
     EXPECT_EQ(options.rankSort, LineSort::Primes);
     EXPECT_FALSE(options.view.Laenge); // a lattice from another start goes on without end
@@ -81,8 +81,10 @@ TEST_P(RankRefusals, OneLineNamingTheFault)
 
 INSTANTIATE_TEST_SUITE_P(RankLines, RankRefusals,
     testing::ValuesIn(std::vector<Refused>{
-        {"SortAlone", {"--sort", "ratio", "--output", "a.png"}, "--sort orders the ranked lines: give it with --rank-lines N"},
-        {"UnknownSort", {"--rank-lines", "3", "--sort", "density"}, "sort 'density' is none of primes, ratio or constant"},
+        {"SortAlone", {"--sort", "ratio", "--output", "a.png"},
+            "--sort orders the ranked lines: give it with --rank-lines N"},
+        {"UnknownSort", {"--rank-lines", "3", "--sort", "density"},
+            "sort 'density' is none of primes, ratio or constant"},
         {"Zero", {"--rank-lines", "0"}, "rank-lines '0' is not a whole number from 1 on"},
         {"BesideCount", {"--rank-lines", "3", "--count-k", "1..10", "--mark", "k^2+1"},
             "--rank-lines and --count-k are two jobs: give one of them"},

@@ -168,7 +168,8 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
     // A line left out runs along a side of a ring wherever the picture shows it:
     // its numbers there follow one another, and no polynomial gives them.
     std::map<Key, std::int64_t> numberAt;
-    const std::vector<GridPoint> walk = lattice == Lattice::Square ? test::WalkSquareSpiral(40'000) : WalkHexSpiral(40'000);
+    const std::vector<GridPoint> walk
+        = lattice == Lattice::Square ? test::WalkSquareSpiral(40'000) : WalkHexSpiral(40'000);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         numberAt[{walk[i].x, walk[i].y}] = static_cast<std::int64_t>(c.start + i);
     }
@@ -201,9 +202,10 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
     // Each half once.
     std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, int>> halves;
     for (const RankedLine& row : rows) {
-        EXPECT_TRUE(halves.insert({row.polynomial.a, row.polynomial.b, row.polynomial.c,
-                                      static_cast<int>(row.marking.direction)})
-                        .second);
+        EXPECT_TRUE(
+            halves
+                .insert({row.polynomial.a, row.polynomial.b, row.polynomial.c, static_cast<int>(row.marking.direction)})
+                .second);
     }
 }
 
