@@ -421,7 +421,7 @@ void TForm1::ShowRichestLines()
     varnik::View view;
     view.layout = CurrentLayout();
     view.numbers = Numbers;
-    if (View) {
+    if (View && Explorable()) {
         view.Start = View->Start;
         view.Abstand = View->Abstand;
         view.Laenge = std::nullopt;

@@ -50,10 +50,11 @@ void SortLines(std::vector<RankedLine>& lines, LineSort sort);
 
 // The half-lines of the view's lattice (the square grid's rows, columns and both
 // diagonals; the hexagonal lattice's three directions) that hold values in the
-// picture, sorted by sort; the first top of them (all for top 0). The marking of
+// picture (a line the picture shows only where it runs along a ring's side holds
+// none), sorted by sort; the first top of them (all for top 0). The marking of
 // the view plays no part. Closed forms throughout: the numbers near the picture
 // from the layout's runs, their primes sieved run by run (PrimeFlagsOfRun), each
-// line's polynomials from DescribeLatticeLine; about 0.1 s at 1920 × 1080 pixels
+// line's polynomials from DescribeLatticeLine; some 0.2 s at 1920 × 1080 pixels
 // and spacing 2, near the centre and near 10^18 alike (bench/lineranking_bench.cpp).
 // Throws as CheckView does, and std::invalid_argument for a layout without a lattice.
 std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t top = 0);
