@@ -77,8 +77,9 @@ Limits:
   rank-lines  N, 1 or more (all the picture's half-lines at most); the view
             as for a picture, on square or hex; each half-line counts the
             values of its polynomial whose discs touch the picture. C comes
-            from the primes below 2^17 for the first 24 rows (at least N), below
-            2^12 for the rest (about 0.1 % and 0.5 % off); 0 with its reason
+            from the primes below 2^17 for the first 24 rows of each order (at
+            least N of the chosen one), below 2^12 for the rest (about 0.1 % and
+            0.5 % off); 0 with its reason
             exactly. The table goes to standard output or the --output file
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal).

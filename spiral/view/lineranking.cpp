@@ -159,6 +159,7 @@ HardyLittlewood EstimatedConstant(const Quadratic& f, int level)
 struct Tally {
     RankedLine line;
     double inverseLogs = 0;
+    bool refined = false; // C from the primes below EstimateBound[1]
 };
 
 void SetConstant(Tally& tally, int level)
@@ -167,9 +168,9 @@ void SetConstant(Tally& tally, int level)
     tally.line.expected = tally.line.constant.C * tally.inverseLogs;
 }
 
-// How many rows are estimated again with the primes below 2^17 (some 0.5 ms each):
-// the top ones, and never fewer than this, so that a list's head reads alike
-// however many rows are asked for.
+// How many rows of each order are estimated again with the primes below 2^17
+// (some 0.7 ms each): the top ones, and never fewer than this, so that a list's
+// head reads alike however many rows are asked for.
 constexpr std::size_t RefinedRows = 24;
 
 } // namespace
@@ -302,17 +303,23 @@ std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t t
         }
     }
 
-    // The head of the list again with the finer estimate, then in order once more.
-    const auto sortTallies = [&] {
+    // The heads of the three orders again with the finer estimate (a list shown
+    // in the window is sorted again by any of them), then in order once more.
+    const auto sortTallies = [&](LineSort by) {
         std::sort(tallies.begin(), tallies.end(),
-            [sort](const Tally& x, const Tally& y) { return Before(x.line, y.line, sort); });
+            [by](const Tally& x, const Tally& y) { return Before(x.line, y.line, by); });
     };
-    sortTallies();
-    const std::size_t refined = std::min(tallies.size(), std::max(top, RefinedRows));
-    for (std::size_t i = 0; i < refined; ++i) {
-        SetConstant(tallies[i], 1);
+    for (const LineSort by : {LineSort::Primes, LineSort::Ratio, LineSort::Constant}) {
+        sortTallies(by);
+        const std::size_t head = std::min(tallies.size(), by == sort ? std::max(top, RefinedRows) : RefinedRows);
+        for (std::size_t i = 0; i < head; ++i) {
+            if (!tallies[i].refined) {
+                SetConstant(tallies[i], 1);
+                tallies[i].refined = true;
+            }
+        }
     }
-    sortTallies();
+    sortTallies(sort);
 
     std::vector<RankedLine> result;
     const std::size_t count = top == 0 ? tallies.size() : std::min(top, tallies.size());

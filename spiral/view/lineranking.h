@@ -28,8 +28,8 @@ struct RankedLine {
     std::int64_t primes = 0; // values in the picture that are prime
     std::int64_t values = 0; // values in the picture (their discs touch it)
     double expected = 0;     // C times the sum of 1 / ln n over those values
-    // C, estimated from the primes below 2^12 (2^17 for the rows that lead the
-    // list), about 0.5 % (0.1 %) off at most in practice; exactly 0, with the
+    // C, estimated from the primes below 2^12 (2^17 for the 24 rows that lead
+    // each of the three orders), about 0.5 % (0.1 %) off at most in practice; exactly 0, with the
     // reason, for a fixed prime divisor or a polynomial that factors. accurate is
     // false for an estimate.
     HardyLittlewood constant;
