@@ -54,7 +54,7 @@ void SortLines(std::vector<RankedLine>& lines, LineSort sort);
 // none), sorted by sort; the first top of them (all for top 0). The marking of
 // the view plays no part. Closed forms throughout: the numbers near the picture
 // from the layout's runs, their primes sieved run by run (PrimeFlagsOfRun), each
-// line's polynomials from DescribeLatticeLine; some 0.2 s at 1920 × 1080 pixels
+// line's polynomials from DescribeLatticeLine; some 0.25 s at 1920 × 1080 pixels
 // and spacing 2, near the centre and near 10^18 alike (bench/lineranking_bench.cpp).
 // Throws as CheckView does, and std::invalid_argument for a layout without a lattice.
 std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t top = 0);
