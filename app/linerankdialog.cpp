@@ -98,7 +98,7 @@ LineRankDialog::LineRankDialog(QWidget* parent, const varnik::View& view)
     layout->addWidget(buttons);
     resize(820, 480);
 
-    // Some 0.1 s at full-screen size, near the centre as far out: on a thread of its
+    // Some 0.25 s at full-screen size, near the centre as far out: on a thread of its
     // own, so the window keeps answering. The result reaches the dialog only while
     // it is open (the connection ends with it); the thread deletes itself.
     auto result = std::make_shared<varnik::LineRanking>();

@@ -24,8 +24,8 @@
 #include <cmath>
 #include <csignal>
 
-#include "lineranking.h"
 #include "linerankdialog.h"
+#include "lineranking.h"
 #include "numberreadout.h"
 #include "numbertext.h"
 #include "paintbox.h"
@@ -506,7 +506,8 @@ void PictureToolsTest::richestLinesRankAndMarkTheirPick()
     const auto ratio = [](const varnik::RankedLine& l) {
         return l.values >= varnik::MinValuesForRatio ? varnik::ObservedRatio(l) : varnik::ObservedRatio(l) - 1e9;
     };
-    QVERIFY(std::is_sorted(shown.begin(), shown.end(), [&](const auto& x, const auto& y) { return ratio(x) > ratio(y); }));
+    QVERIFY(
+        std::is_sorted(shown.begin(), shown.end(), [&](const auto& x, const auto& y) { return ratio(x) > ratio(y); }));
     dialog->sortBy(varnik::LineSort::Constant);
     shown = dialog->shownLines();
     QVERIFY(std::is_sorted(
