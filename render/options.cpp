@@ -79,8 +79,8 @@ Limits:
             values of its polynomial whose discs touch the picture. C comes
             from the primes below 2^17 for the first 24 rows of each order (at
             least N of the chosen one), below 2^12 for the rest (about 0.1 % and
-            0.5 % off); 0 with its reason
-            exactly. The table goes to standard output or the --output file
+            0.5 % off); 0 exactly, with its reason. The table goes to standard
+            output or the --output file
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal).
 Other picture types (.jpg, .gif, .webp, ...) are refused. An existing regular
