@@ -19,6 +19,7 @@
 
 #include "colourlegend.h"
 #include "layoutmenus.h"
+#include "linerankdialog.h"
 #include "numberdialog.h"
 #include "numbertext.h"
 #include "picturesaving.h"
@@ -446,6 +447,10 @@ void TForm1::ShowPictureMenu(QPoint position)
         }
     }
     menu.addAction(MarkPolynomialAction);
+    if (varnik::InfoOf(layout).lattice) {
+        menu.addAction(QStringLiteral("Reichste Linien…"), this, &TForm1::ShowRichestLines)
+            ->setObjectName(QStringLiteral("RichestLinesAction"));
+    }
     menu.addAction(ClearMarkingAction);
     menu.addSeparator();
     menu.addAction(GoToAction);
@@ -458,6 +463,33 @@ void TForm1::ShowPictureMenu(QPoint position)
     menu.addAction(AboutAction);
     Readout->dismiss(); // not over the menu; the next move brings it back
     menu.exec(ui.PB1->mapToGlobal(position));
+}
+
+void TForm1::ShowRichestLines()
+{
+    // The view on the box: the explored one, or the fields' picture.
+    varnik::View view;
+    view.layout = CurrentLayout();
+    view.numbers = Numbers;
+    if (View && Explorable()) {
+        view.Start = View->Start;
+        view.Abstand = View->Abstand;
+        view.Laenge = std::nullopt;
+        view.CenterX = View->CenterX;
+        view.CenterY = View->CenterY;
+        view.Width = View->Width;
+        view.Height = View->Height;
+    } else {
+        const QSize size = ui.PB1->devicePixelSize();
+        view.Abstand = Values.Abstand;
+        view.Laenge = Values.Laenge;
+        view.Width = size.width();
+        view.Height = size.height();
+    }
+    auto* dialog = new LineRankDialog(this, view);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &LineRankDialog::linePicked, this, [this](const varnik::Marking& marking) { SetMarking(marking); });
+    dialog->show();
 }
 
 varnik::Layout TForm1::CurrentLayout() const

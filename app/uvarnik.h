@@ -47,6 +47,9 @@ private:
     void SavePicture();
     void ShowPictureMenu(QPoint position);
     void AskPolynomial();
+    // "Reichste Linien…": the dialog of the picture's lines ranked by their primes;
+    // a row picked there is marked.
+    void ShowRichestLines();
     void ShowAbout();
     // Marks these numbers (or none) and redraws at once; the marking stays
     // through every change of values, spiral and size until it is replaced.

@@ -21,6 +21,7 @@
 #include "progress.h"
 #include "pyramidfolder.h"
 #include "pyramidpage.h"
+#include "ranklines.h"
 #include "replacefile.h"
 #include "sumcounts.h"
 #include "sumsearches.h"
@@ -101,9 +102,11 @@ int main(int argc, char* argv[])
             std::printf("%s\n", sum.line.c_str());
             return 0;
         }
-        if (!options.countK.empty() || !options.searchForm.empty()) {
+        if (!options.countK.empty() || !options.searchForm.empty() || options.rankLines > 0) {
             std::string line;
-            if (!options.searchForm.empty()) {
+            if (options.rankLines > 0) {
+                line = varnik::RankLinesTable(options.view, options.rankSort, options.rankLines);
+            } else if (!options.searchForm.empty()) {
                 line = varnik::SearchPolynomials(
                     options.searchForm, options.where, options.top, options.part, options.threads, options.quiet);
             } else {

@@ -74,6 +74,13 @@ Limits:
             --where X=LO..HI once for each letter; --top 1 to 1000 (default
             20); with --part I/N one block of a search's parts, which
             --sum-searches merges into the whole search's table
+  rank-lines  N, 1 or more (all the picture's half-lines at most); the view
+            as for a picture, on square or hex; each half-line counts the
+            values of its polynomial whose discs touch the picture. C comes
+            from the primes below 2^17 for the first 24 rows of each order (at
+            least N of the chosen one), below 2^12 for the rest (about 0.1 % and
+            0.5 % off); 0 exactly, with its reason. The table goes to standard
+            output or the --output file
 Output: a PNG file, an SVG file (a name ending in .svg: the path as polylines,
 each disc as a circle), or - for a PNG on standard output (not a terminal).
 Other picture types (.jpg, .gif, .webp, ...) are refused. An existing regular
@@ -98,7 +105,7 @@ struct OptionSpec {
     std::string_view help;
 };
 
-constexpr std::array<OptionSpec, 26> Specs = {{
+constexpr std::array<OptionSpec, 28> Specs = {{
     {"help", "", "Displays this help."},
     {"version", "", "Displays the version."},
     {"spacing", "N", "Distance between neighbouring numbers (default 2)."},
@@ -145,6 +152,11 @@ constexpr std::array<OptionSpec, 26> Specs = {{
     {"sum-searches", "",
         "Draw nothing; merge the blocks that --search-polynomials --part runs wrote into the files named after the "
         "options (- for standard input) and print the whole search's table."},
+    {"rank-lines", "N",
+        "Draw nothing; list the N half-lines of the view's lattice (square or hex) richest in primes: polynomial, "
+        "primes and values in the picture, the Hardy-Littlewood expectation and C."},
+    {"sort", "primes|ratio|constant",
+        "With --rank-lines: by primes in the picture (default), by primes against the expected count, or by C."},
 }};
 
 const OptionSpec* SpecNamed(std::string_view name)
@@ -609,7 +621,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
             throw BadInput("threads '" + Shown(read.Value("threads")) + "' is not a number from 1 to 256");
         }
     }
-    if (!count && !search && result.output.empty() && result.tiles.empty()) {
+    if (!count && !search && !read.Has("rank-lines") && result.output.empty() && result.tiles.empty()) {
         throw BadInput("no output file: name one with --output FILE.png, or --output - for standard output");
     }
     if ((!result.where.empty() || read.Has("top")) && !search) {
@@ -623,6 +635,38 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
     }
     if (count && search) {
         throw BadInput("--count-k and --search-polynomials are two jobs: give one of them");
+    }
+    const bool rank = read.Has("rank-lines");
+    if (read.Has("sort") && !rank) {
+        throw BadInput("--sort orders the ranked lines: give it with --rank-lines N");
+    }
+    if (rank) {
+        if (count || search) {
+            throw BadInput(std::string("--rank-lines and ") + (count ? "--count-k" : "--search-polynomials")
+                + " are two jobs: give one of them");
+        }
+        result.rankLines = SmallNumber(read.Value("rank-lines"));
+        if (result.rankLines < 1) {
+            throw BadInput("rank-lines '" + Shown(read.Value("rank-lines")) + "' is not a whole number from 1 on");
+        }
+        const std::string sort = read.Value("sort", "primes");
+        if (sort == "ratio") {
+            result.rankSort = LineSort::Ratio;
+        } else if (sort == "constant") {
+            result.rankSort = LineSort::Constant;
+        } else if (sort != "primes") {
+            throw BadInput("sort '" + Shown(sort) + "' is none of primes, ratio or constant");
+        }
+        for (const std::string_view option : {"tiles", "force", "compression", "mark", "mark-line"}) {
+            if (read.Has(std::string(option))) {
+                throw BadInput("--rank-lines prints a table of the view's lines: leave out --" + std::string(option));
+            }
+        }
+        ReadView(read, result);
+        if (!InfoOf(result.view.layout).lattice) {
+            throw BadInput("--rank-lines ranks the lines of a lattice: give --layout square or hex");
+        }
+        return result;
     }
     if (count || search) {
         const std::string job = count ? "--count-k" : "--search-polynomials";

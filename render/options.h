@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "deflatepiece.h"
+#include "lineranking.h"
 #include "view.h"
 
 namespace varnik {
@@ -42,6 +43,8 @@ struct RenderOptions {
     int top = 20;                        // --top N: how many the search lists (DefaultSearchTop)
     bool sumSearches = false;            // --sum-searches: merge the blocks of a search's parts
     std::vector<std::string> countFiles; // the files of --sum-counts or --sum-searches, "-" for standard input
+    int rankLines = 0;                   // --rank-lines N: the view's N best half-lines as a table instead of drawing
+    LineSort rankSort = LineSort::Primes; // --sort primes|ratio|constant: their order
 };
 
 // The largest side of a picture, in pixels.
@@ -59,8 +62,10 @@ inline constexpr int MaxPictureSide = 100000;
 // --sum-searches without files or with another option than --quiet; an unknown
 // layout or set of numbers, --archimedean with another layout, a line along a
 // direction its lattice lacks; --count-k or --search-polynomials beside an
-// option of the picture (the count and the search draw nothing), and a view
-// the core cannot draw, with its reason.
+// option of the picture (the count and the search draw nothing); --rank-lines
+// beside another job, --tiles, --compression, --force or a marking, on a layout
+// without a lattice, or --sort without it; and a view the core cannot draw,
+// with its reason.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
 // --help: the options and the limits of their values, for the program as called.

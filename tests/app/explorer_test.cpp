@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "linerankdialog.h"
 #include "numberdialog.h"
 #include "numberreadout.h"
 #include "numbertext.h"
@@ -46,6 +48,7 @@ private slots:
     void ctrlGGoesToANumberAndRefusesBadTexts_data();
     void ctrlGGoesToANumberAndRefusesBadTexts();
     void startNumber41PutsEulersValuesOnADiagonal();
+    void richestLinesFrom41AndFarOut();
     void ctrlHomeRestoresThePictureOfTheFields();
     void savingFarOutSavesTheView();
     void archimedeanSpiralIsExploredWithinItsPicture();
@@ -125,6 +128,21 @@ private:
             }
         }
         return nullptr;
+    }
+    // Opens "Reichste Linien…" from the context menu at the picture's centre and
+    // waits for its table.
+    LineRankDialog* OpenRichestLines() const
+    {
+        WhenOpen<QMenu>([](QMenu* menu) {
+            WalkMenu(menu, {QStringLiteral("Reichste Linien…")});
+            menu->close();
+        });
+        const QPoint centre = Logical(QPoint(Device().width() / 2, Device().height() / 2)).toPoint();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, centre, PB1->mapToGlobal(centre));
+        QApplication::sendEvent(PB1, &request);
+        LineRankDialog* dialog = nullptr;
+        QTest::qWaitFor([&] { return (dialog = form->findChild<LineRankDialog*>()) != nullptr && dialog->ready(); });
+        return dialog;
     }
     QImage Shown() const
     {
@@ -235,6 +253,42 @@ void ExplorerTest::startNumber41PutsEulersValuesOnADiagonal()
     // The read-out names the numbers shown.
     readout->showFor(Logical(centre) + QPointF(0.25, 0.25));
     QVERIFY(readout->text().startsWith(QStringLiteral("41 – Primzahl\nk² + k + 41 mit k = 0\n")));
+}
+
+// From Startzahl 41 the two halves of Euler's k^2 + k + 41 on the rising diagonal
+// through 41 lead the list, and a click marks that diagonal; near 10^18 the list
+// comes as well and its first line is marked the same way.
+void ExplorerTest::richestLinesFrom41AndFarOut()
+{
+    QCOMPARE(AnswerNumberDialog(QStringLiteral("Startzahl"), QStringLiteral("41"),
+                 [this] { Action(QStringLiteral("Startzahl…"))->trigger(); }),
+        QString());
+    LineRankDialog* dialog = OpenRichestLines();
+    QVERIFY(dialog != nullptr);
+    const std::vector<varnik::RankedLine> shown = dialog->shownLines();
+    QVERIFY(shown.size() > 100);
+    const varnik::Marking diagonal = varnik::Marking::Line(41, varnik::LineDirection::Rising, varnik::Lattice::Square);
+    for (const varnik::RankedLine& row : {shown[0], shown[1]}) {
+        QVERIFY(row.polynomial == (varnik::Quadratic{4, -2, 41}) || row.polynomial == (varnik::Quadratic{4, 2, 41}));
+        QVERIFY(row.marking == diagonal);
+        QVERIFY(row.primes > row.values / 2 && row.expected > row.values / 2.0);
+    }
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("LineRankTable"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 0)).center());
+    const varnik::SquareView view = varnik::ViewCentredOn(2, 41, 41, Device().width(), Device().height());
+    QVERIFY(SamePicture(Shown(), ViewPicture(view, &diagonal), QStringLiteral("richest-from-41")));
+    dialog->close();
+
+    QCOMPARE(GoTo(QStringLiteral("999999999999999989")), QString());
+    dialog = OpenRichestLines();
+    QVERIFY(dialog != nullptr);
+    const varnik::RankedLine first = dialog->shownLines().at(0);
+    QVERIFY(first.marking.through >= 41); // the number nearest the centre of a line through the far picture
+    table = dialog->findChild<QTableWidget*>(QStringLiteral("LineRankTable"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+    const varnik::SquareView far
+        = varnik::ViewCentredOn(2, 41, 999'999'999'999'999'989, Device().width(), Device().height());
+    QVERIFY(SamePicture(Shown(), ViewPicture(far, &first.marking), QStringLiteral("richest-far")));
 }
 
 void ExplorerTest::ctrlHomeRestoresThePictureOfTheFields()

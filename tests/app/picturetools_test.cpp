@@ -1,6 +1,6 @@
 // The window's tools beyond its controls: the number under the pointer, saving
 // the picture (Ctrl+S and the dialog), copying it from the context menu, and
-// marking a line or a polynomial, and the about box.
+// marking a line or a polynomial, the richest lines, and the about box.
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <csignal>
 
+#include "linerankdialog.h"
+#include "lineranking.h"
 #include "numberreadout.h"
 #include "numbertext.h"
 #include "paintbox.h"
@@ -63,6 +66,7 @@ private slots:
     void readoutOfAMarkedNumberAddsTheFormula();
     void readoutOfAMarkedLineExpectsItsHalvesPrimes();
     void savedPictureHasTheMarking();
+    void richestLinesRankAndMarkTheirPick();
     void aboutBoxFromF1AndTheMenu();
 
 private:
@@ -477,6 +481,50 @@ void PictureToolsTest::savedPictureHasTheMarking()
     QTest::keyClick(Edit1, Qt::Key_S, Qt::ControlModifier);
     const varnik::Marking line = varnik::Marking::Line(41, varnik::LineDirection::Horizontal);
     QVERIFY(SamePicture(QImage(path), ShownCorePicture(&line), QStringLiteral("saved-marked")));
+}
+
+// "Reichste Linien…" lists the picture's half-lines as the core ranks them, sorts
+// them by each key, and a click on a row marks its line in the window.
+void PictureToolsTest::richestLinesRankAndMarkTheirPick()
+{
+    const QStringList entries = ChooseFromMenu(PointOf(41), {QStringLiteral("Reichste Linien…")});
+    QVERIFY2(entries.contains(QStringLiteral("Reichste Linien…")), qPrintable(entries.join(QLatin1Char('|'))));
+    LineRankDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = form->findChild<LineRankDialog*>()) != nullptr);
+    QTRY_VERIFY(dialog->ready());
+
+    varnik::View view;
+    view.Abstand = Edit1->text().toInt();
+    view.Laenge = Edit2->text().toInt();
+    view.Width = PB1->devicePixelSize().width();
+    view.Height = PB1->devicePixelSize().height();
+    const std::vector<varnik::RankedLine> ranked = varnik::RankLines(view, varnik::LineSort::Primes);
+    std::vector<varnik::RankedLine> shown = dialog->shownLines();
+    QCOMPARE(shown.size(), ranked.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        QVERIFY(shown[i].polynomial == ranked[i].polynomial && shown[i].marking == ranked[i].marking);
+    }
+    dialog->sortBy(varnik::LineSort::Ratio);
+    shown = dialog->shownLines();
+    const auto ratio = [](const varnik::RankedLine& l) {
+        return l.values >= varnik::MinValuesForRatio ? varnik::ObservedRatio(l) : varnik::ObservedRatio(l) - 1e9;
+    };
+    QVERIFY(
+        std::is_sorted(shown.begin(), shown.end(), [&](const auto& x, const auto& y) { return ratio(x) > ratio(y); }));
+    dialog->sortBy(varnik::LineSort::Constant);
+    shown = dialog->shownLines();
+    QVERIFY(std::is_sorted(
+        shown.begin(), shown.end(), [](const auto& x, const auto& y) { return x.constant.C > y.constant.C; }));
+
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("LineRankTable"));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+    const varnik::Marking picked = shown.front().marking;
+    QVERIFY(SamePicture(PB1->grab().toImage(), ShownCorePicture(&picked), QStringLiteral("richest-line")));
+
+    // The Archimedean spiral has no lines to rank.
+    dialog->close();
+    QTest::mouseClick(archimedisch, Qt::LeftButton);
+    QVERIFY(!ChooseFromMenu(PointOf(41), {}).contains(QStringLiteral("Reichste Linien…")));
 }
 
 void PictureToolsTest::aboutBoxFromF1AndTheMenu()
