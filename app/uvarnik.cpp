@@ -468,24 +468,8 @@ void TForm1::ShowPictureMenu(QPoint position)
 void TForm1::ShowRichestLines()
 {
     // The view on the box: the explored one, or the fields' picture.
-    varnik::View view;
-    view.layout = CurrentLayout();
-    view.numbers = Numbers;
-    if (View && Explorable()) {
-        view.Start = View->Start;
-        view.Abstand = View->Abstand;
-        view.Laenge = std::nullopt;
-        view.CenterX = View->CenterX;
-        view.CenterY = View->CenterY;
-        view.Width = View->Width;
-        view.Height = View->Height;
-    } else {
-        const QSize size = ui.PB1->devicePixelSize();
-        view.Abstand = Values.Abstand;
-        view.Laenge = Values.Laenge;
-        view.Width = size.width();
-        view.Height = size.height();
-    }
+    varnik::View view = Explored.value_or(FieldsView());
+    view.marking.reset(); // the ranking lists every line, marked or not
     auto* dialog = new LineRankDialog(this, view);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &LineRankDialog::linePicked, this, [this](const varnik::Marking& marking) { SetMarking(marking); });

@@ -46,7 +46,8 @@ void DrawRows(const Scene& scene, int top, int height, TBitmap& picture)
     std::vector<std::thread> workers;
     const int rows = (height + threads - 1) / threads;
     for (int first = top + rows; first < top + height; first += rows) {
-        workers.emplace_back(band, first, std::min(rows, top + height - first));
+        const int count = std::min(rows, top + height - first);
+        workers.emplace_back([&band, first, count] { band(first, count); });
     }
     band(top, std::min(rows, height));
     for (std::thread& worker : workers) {

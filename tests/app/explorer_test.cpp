@@ -141,8 +141,9 @@ private:
         QContextMenuEvent request(QContextMenuEvent::Mouse, centre, PB1->mapToGlobal(centre));
         QApplication::sendEvent(PB1, &request);
         LineRankDialog* dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = form->findChild<LineRankDialog*>()) != nullptr && dialog->ready(); });
-        return dialog;
+        const bool ready = QTest::qWaitFor(
+            [&] { return (dialog = form->findChild<LineRankDialog*>()) != nullptr && dialog->ready(); });
+        return ready ? dialog : nullptr;
     }
     QImage Shown() const
     {
