@@ -132,7 +132,10 @@ void TCanvas::LineTo(int x, int y)
         k = static_cast<std::int64_t>(numerator / (Int(2) * n));
         error = static_cast<std::int64_t>(numerator - Int(2) * n * k);
     };
-    if (n < SmallExtent) {
+    if (i0 == 0) {
+        // Drawn from its first pixel, as every line that starts on the bitmap: k 0,
+        // error n, without the division (most of a short line's cost).
+    } else if (n < SmallExtent) {
         startAt(std::int64_t{});
     } else {
         startAt(Int128{});
