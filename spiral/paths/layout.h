@@ -78,6 +78,10 @@ struct LayoutInfo {
     // every other layout the last number it places. Throws std::invalid_argument
     // as CalcMaxNumber does, beyond 32 bits among others.
     std::int32_t (*maxNumber)(std::int32_t Abstand, std::int32_t Laenge);
+    // Whether a band of a picture walks only the numbers near it, so that bands
+    // drawn on several cores take less time than the whole picture on one
+    // (Vogel's golden angle spreads every run of numbers over the whole picture).
+    bool bandsNarrow = true;
 };
 
 // Every layout, in the order of the menu: the one list of them (layouts.cpp).

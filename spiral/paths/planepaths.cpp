@@ -64,7 +64,7 @@ constexpr std::array<LayoutInfo, 5> AllLayouts = {{
     {LayoutId::Hexagonal, "hex", "sechseckig", "sechseckig", Lattice::Hexagonal,
         "the whole rings within Länge pixels of the centre", Make<HexPath>, CheckReach, LastPlaced<HexPath>},
     {LayoutId::Vogel, "vogel", "vogel", "Vogel", std::nullopt, "the numbers within Länge pixels of the centre",
-        Make<VogelPath>, CheckReach, LastPlaced<VogelPath>},
+        Make<VogelPath>, CheckReach, LastPlaced<VogelPath>, false},
 }};
 
 } // namespace

@@ -21,13 +21,13 @@ bool OnlyMoved(const View& last, const View& next)
 }
 
 // Draws the rows top to top + height - 1 of the scene's picture into picture, in
-// horizontal bands on the machine's cores: a big picture (a 4K screen) is then
-// ready within a frame where the layout's drawing allows.
+// horizontal bands on the machine's cores where the layout's bands are narrow: a
+// big picture (a 4K screen) is then ready sooner.
 void DrawRows(const Scene& scene, int top, int height, TBitmap& picture)
 {
     const int width = scene.Width();
     const long long pixels = static_cast<long long>(width) * height;
-    const int threads = pixels < 1'000'000
+    const int threads = pixels < 1'000'000 || !InfoOf(scene.GetView().layout).bandsNarrow
         ? 1
         : static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
     const auto band = [&](int first, int rows) {
@@ -39,6 +39,10 @@ void DrawRows(const Scene& scene, int top, int height, TBitmap& picture)
             std::memcpy(picture.ScanLine(first + y), part.ScanLine(y), static_cast<std::size_t>(width) * sizeof(TColor));
         }
     };
+    if (threads == 1 && top == 0 && height == picture.Height()) {
+        scene.DrawPart(0, 0, picture); // the whole picture in place: no copy of its pixels
+        return;
+    }
     if (threads == 1) {
         band(top, height);
         return;
