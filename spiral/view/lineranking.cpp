@@ -155,17 +155,29 @@ HardyLittlewood EstimatedConstant(const Quadratic& f, int level)
     return h;
 }
 
-// A row with the sum of 1 / ln n over its values, which C multiplies.
+// Below this logarithm a value's share C / ln n may pass 1, where the expected
+// count takes 1 (no number is prime with a probability above 1): far above
+// every quadratic's C.
+constexpr double CappedBelow = 20;
+
+// A row with the sum of 1 / ln n over its values, which C multiplies, and the
+// logarithms of its small values, whose shares are capped.
 struct Tally {
     RankedLine line;
     double inverseLogs = 0;
+    std::vector<double> smallLogs;
     bool refined = false; // C from the primes below EstimateBound[1]
 };
 
 void SetConstant(Tally& tally, int level)
 {
     tally.line.constant = EstimatedConstant(tally.line.polynomial, level);
-    tally.line.expected = tally.line.constant.C * tally.inverseLogs;
+    const double C = tally.line.constant.C;
+    double expected = C * tally.inverseLogs;
+    for (const double ln : tally.smallLogs) {
+        expected += std::min(C / ln, 1.0);
+    }
+    tally.line.expected = expected;
 }
 
 // How many rows of each order are estimated again with the primes below 2^17
@@ -291,7 +303,14 @@ std::vector<RankedLine> RankLines(const View& view, LineSort sort, std::size_t t
                 Tally& t = halves[h];
                 ++t.line.values;
                 t.line.primes += p.prime ? 1 : 0;
-                t.inverseLogs += p.number >= 2 ? 1 / std::log(static_cast<double>(p.number)) : 0;
+                if (p.number >= 2) {
+                    const double ln = std::log(static_cast<double>(p.number));
+                    if (ln < CappedBelow) {
+                        t.smallLogs.push_back(ln);
+                    } else {
+                        t.inverseLogs += 1 / ln;
+                    }
+                }
             }
             for (Tally& t : halves) {
                 if (t.line.values > 0) {

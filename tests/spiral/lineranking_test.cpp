@@ -103,7 +103,7 @@ class RankedView : public testing::TestWithParam<ViewCase> { };
 // Each row's values are the picture's numbers on its line that its polynomial
 // gives from its first k on (the number nearest the centre, k = 0, counted in one
 // half of the line only); its primes those that trial division finds prime; its
-// expected count C times the sum of 1 / ln n. Every line of the picture is listed
+// expected count the sum of C / ln n, at most 1 a value. Every line of the picture is listed
 // but one that the picture shows only where it runs along a ring's side.
 TEST_P(RankedView, RowsAsTheWalkCountsThem)
 {
@@ -137,7 +137,7 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
         rankedLines.insert(line);
         std::int64_t values = 0;
         std::int64_t primes = 0;
-        double inverseLogs = 0;
+        std::vector<std::int64_t> counted;
         bool nearest = false;
         for (const auto& [n, g] : numbers) {
             if (g.x * s.y - g.y * s.x != line.second) {
@@ -150,20 +150,24 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
             nearest = nearest || n == row.marking.through;
             ++values;
             primes += test::IsPrimeByTrialDivision(n) ? 1 : 0;
-            inverseLogs += n >= 2 ? 1 / std::log(static_cast<double>(n)) : 0;
+            counted.push_back(n);
         }
         // The nearest number, given by both halves at k = 0 when both start there.
-        const bool counted = row.values == values;
-        if (!counted) {
+        const bool nearestInRow = row.values == values;
+        if (!nearestInRow) {
             ASSERT_TRUE(nearest) << FormatPolynomial(row.polynomial);
             ASSERT_EQ(row.values, values - 1) << FormatPolynomial(row.polynomial);
             const std::int64_t n = row.marking.through;
             primes -= test::IsPrimeByTrialDivision(n) ? 1 : 0;
-            inverseLogs -= n >= 2 ? 1 / std::log(static_cast<double>(n)) : 0;
+            counted.erase(std::find(counted.begin(), counted.end(), n));
         }
-        nearestCounted[line] += nearest && counted ? 1 : 0;
+        nearestCounted[line] += nearest && nearestInRow ? 1 : 0;
         EXPECT_EQ(row.primes, primes) << FormatPolynomial(row.polynomial);
-        EXPECT_NEAR(row.expected, row.constant.C * inverseLogs, 1e-9 * (1 + row.expected));
+        double expected = 0;
+        for (const std::int64_t n : counted) {
+            expected += n >= 2 ? std::min(row.constant.C / std::log(static_cast<double>(n)), 1.0) : 0;
+        }
+        EXPECT_NEAR(row.expected, expected, 1e-9 * (1 + row.expected));
     }
     // A line left out runs along a side of a ring wherever the picture shows it:
     // its numbers there follow one another, and no polynomial gives them.
