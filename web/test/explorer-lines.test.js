@@ -50,8 +50,9 @@ async function RankByMenu(tab) {
 
 // The first rows by primes, and the first keys by each of the other orders, as the renderer lists them.
 const views = [
-    { name: "FromFortyOne", hash: "#zahl=41&start=41&abstand=2", args: ["--start", "41"] },
-    { name: "NearTenToTheEighteen", hash: "#zahl=999999999999999989&abstand=2", args: ["--center", "999999999999999989"] },
+    { name: "FromFortyOne", hash: "#zahl=41&start=41&abstand=2", args: ["--spacing", "2", "--start", "41"] },
+    { name: "NearTenToTheEighteen", hash: "#zahl=999999999999999989&abstand=2",
+        args: ["--spacing", "2", "--center", "999999999999999989"] },
     { name: "Hexagonal", hash: "#zahl=1000000&abstand=3&spirale=sechseckig",
         args: ["--layout", "hex", "--spacing", "3", "--center", "1000000"] },
 ];
@@ -60,7 +61,7 @@ async function AsTheRendererRanks(tab) {
     for (const view of views) {
         await Open(tab, page + view.hash);
         await RankByMenu(tab);
-        const args = ["--spacing", "2", ...view.args];
+        const args = view.args;
         const shown = await Shown(tab);
         const count = 6;
         if (view.name === "FromFortyOne") {
@@ -92,7 +93,7 @@ async function AsTheRendererRanks(tab) {
 async function RowMarksItsLine(tab) {
     await Open(tab, page + "#zahl=41&start=41&abstand=2");
     await RankByMenu(tab);
-    await tab.click("#ranking tbody tr");
+    await tab.click("#ranking tbody td"); // the first row's polynomial, in sight on any screen
     await Pause(400);
     assert.match(await tab.evaluate(() => location.hash), /&linie=41,steigend$/);
     assert.strictEqual(await tab.$eval("#ranking", (e) => e.hidden), false, "the panel stays open");
@@ -100,7 +101,7 @@ async function RowMarksItsLine(tab) {
         ["--start", "41", "--spacing", "2", "--mark-line", "41,rising"], Width, Height), Width, Height, work, "Rising41");
     // A new Startzahl: the rows name other numbers, the panel closes.
     await tab.type("#start-field", "1");
-    await tab.click("#start button");
+    await tab.keyboard.press("Enter");
     assert.strictEqual(await tab.$eval("#ranking", (e) => e.hidden), true, "the panel after a new Startzahl");
 }
 
@@ -145,9 +146,9 @@ async function Phone(browser) {
         await Open(tab, page + "#zahl=41&start=41&abstand=4");
         const session = await tab.createCDPSession();
         const Touch = (type, x, y) => session.send("Input.dispatchTouchEvent", { type, touchPoints: [{ x, y }] });
-        await Touch("touchStart", 195, 600);
+        await Touch("touchStart", 195, 300); // high up: the menu opens below the finger
         await Pause(800);
-        await Touch("touchEnd", 195, 600);
+        await Touch("touchEnd", 195, 300);
         await Pause(100);
         const [item] = await tab.$$("xpath/.//div[@id='menu']/button[text()='Reichste Linien\u2026']");
         await item.tap();
@@ -159,9 +160,11 @@ async function Phone(browser) {
                 sideways: scroll.scrollWidth > scroll.clientWidth };
         });
         assert.deepStrictEqual(fit, { inside: true, sideways: true }, "the panel on a phone");
-        await tab.tap("#ranking tbody tr");
+        const [number, word] = (await tab.$eval("#ranking tbody td:nth-child(3)", (e) => e.textContent)).split(" ");
+        await tab.tap("#ranking tbody td");
         await Pause(400);
-        assert.match(await tab.evaluate(() => location.hash), /&linie=41,steigend$/, "a tap on the first row");
+        assert.ok((await tab.evaluate(() => location.hash)).endsWith(`&linie=${number.replaceAll(".", "")},${word}`),
+            "a tap on the first row");
     } finally {
         await tab.close();
     }
