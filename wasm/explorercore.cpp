@@ -11,10 +11,10 @@
 // running out); it leaves through the page's import varnik.refuse, which throws
 // it in JavaScript: the WASI libc++ has no unwinding, so whatever the call had
 // allocated up to there stays allocated.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>

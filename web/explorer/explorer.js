@@ -87,7 +87,7 @@ class VarnikExplorer {
             length.value = view.Laenge === 0 ? "" : view.Laenge;
         }
         length.placeholder = this.layouts[view.layout].lattice ? "ohne Ende" : "";
-        document.getElementById("rank-row").hidden = !this.layouts[view.layout].lattice;
+        document.getElementById("rank").hidden = !this.layouts[view.layout].lattice;
         this.ranking.ViewChanged(view);
         if (!this.addressTimer) {
             // Browsers allow only so many address changes a second: a drag writes it every 200 ms.
@@ -542,8 +542,7 @@ class VarnikExplorer {
     // The picture's menu at a point (an event's clientX, clientY): a line through
     // the number there in each direction its lattice has, the menus Spirale ▸
     // and Zahlen ▸, a polynomial, the richest lines (on a lattice), no marking,
-    // the picture saved. open: the
-    // submenu to show opened, "layouts" or "sets".
+    // the picture saved. open: the submenu to show opened, "layouts" or "sets".
     ShowMenu(event, open = null) {
         this.menu.replaceChildren();
         const Item = (text, act, parent = this.menu) => {

@@ -112,7 +112,7 @@ async function WithoutALattice(tab) {
     await tab.mouse.click(480, 330, { button: "right" });
     const items = await tab.$$eval("#menu > button", (buttons) => buttons.map((b) => b.textContent));
     assert.ok(!items.includes("Reichste Linien\u2026"), "no ranking in the menu");
-    assert.strictEqual(await tab.$eval("#rank-row", (e) => e.hidden), true, "no ranking in the panel");
+    assert.strictEqual(await tab.$eval("#rank", (e) => e.hidden), true, "no ranking in the panel");
     const [before, after, refusal] = await tab.evaluate(async () => {
         const core = await VarnikCore(window.varnikExplorer.module);
         core.ReadView("abstand=2&laenge=500&spirale=archimedisch", 641, 479);
