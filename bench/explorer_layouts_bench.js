@@ -6,7 +6,7 @@
 // ten Gehe zu in a row against one. Then "Reichste Linien…" on both lattices near
 // the centre and near 10^18: the core's ranking of the view on the page's own
 // instance (what the page would block for without its worker), from the click to
-// the rows in the table, and the longest gap between frames meanwhile.
+// the table's first frame, and the longest gap between frames meanwhile.
 // Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM [ranking]]
 // (with "ranking", only the ranking)
 "use strict";
@@ -111,6 +111,22 @@ async function Ranking(page, ranking) {
     const alone = [];
     const shown = [];
     const gaps = [];
+    // The longest gap between frames over 600 ms with nothing to do: what the machine gives anyway.
+    const idle = await page.evaluate(() => new Promise((resolve) => {
+        let gap = 0;
+        let last = performance.now();
+        const end = last + 600;
+        const Frame = (now) => {
+            gap = Math.max(gap, now - last);
+            last = now;
+            if (now < end) {
+                requestAnimationFrame(Frame);
+            } else {
+                resolve(gap);
+            }
+        };
+        requestAnimationFrame(Frame);
+    }));
     let rows = 0;
     for (let i = 0; i < 5; ++i) {
         alone.push(await page.evaluate(() => {
@@ -136,9 +152,11 @@ async function Ranking(page, ranking) {
                 const Look = () => (document.querySelector("#ranking tbody tr") ? resolve() : setTimeout(Look, 2));
                 Look();
             });
+            // The table's first frame: its layout counts, in the time and in the gap.
+            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
             const time = performance.now() - began;
             watching = false;
-            const count = document.querySelectorAll("#ranking tbody tr").length;
+            const count = window.varnikExplorer.ranking.rows.length;
             document.getElementById("ranking-close").click();
             return [time, gap, count];
         });
@@ -147,8 +165,9 @@ async function Ranking(page, ranking) {
         rows = count;
     }
     console.log(`${ranking.name.padEnd(20)} ${rows} half-lines: the core's ranking ${Ms(Median(alone))} `
-        + `(worst ${Ms(Math.max(...alone))}), click to table ${Ms(Median(shown))} (worst ${Ms(Math.max(...shown))}), `
-        + `longest gap between frames meanwhile ${Ms(Median(gaps))} (worst ${Ms(Math.max(...gaps))})`);
+        + `(worst ${Ms(Math.max(...alone))}), click to the table on screen ${Ms(Median(shown))} (worst ${Ms(Math.max(...shown))}), `
+        + `longest gap between frames meanwhile ${Ms(Median(gaps))} (worst ${Ms(Math.max(...gaps))}; `
+        + `idle ${Ms(idle)})`);
 }
 
 (async () => {

@@ -3,6 +3,9 @@
 // of milliseconds at full-screen size) on a worker of its own, so the page goes
 // on answering; the panel shows "rechnet …" until the rows come, then a table
 // that a click on a column's header sorts and a click on a row marks the line of.
+// The table grows by RowsAtATime rows as it is scrolled down: a full-screen
+// picture crosses some 3,000 half-lines, whose table laid out at once would hold
+// the page up for a second.
 "use strict";
 
 // A worker: an instance of the core that ranks the lines of the views it is sent.
@@ -40,6 +43,8 @@ class VarnikLineRanking {
         this.job = 0;
         this.ranked = null; // { layout, Start } of the view the rows belong to
         this.rows = [];
+        this.shown = 0; // rows in the table, the first of this.rows
+        this.picked = null; // the row whose line a click marked
         this.sorted = { key: "primes", descending: true };
         this.panel = document.getElementById("ranking");
         this.status = document.getElementById("ranking-status");
@@ -53,6 +58,12 @@ class VarnikLineRanking {
             });
         }
         document.getElementById("ranking-close").addEventListener("click", () => this.Close());
+        const scroll = this.panel.querySelector(".scroll");
+        scroll.addEventListener("scroll", () => {
+            if (scroll.scrollTop + scroll.clientHeight > scroll.scrollHeight - 200) {
+                this.More();
+            }
+        }, { passive: true });
         this.panel.addEventListener("keydown", (event) => {
             if (event.key === "Escape") {
                 event.stopPropagation();
@@ -75,6 +86,7 @@ class VarnikLineRanking {
         this.job += 1;
         this.ranked = { layout: view.layout, Start: view.Start };
         this.rows = [];
+        this.picked = null;
         this.body.replaceChildren();
         this.status.textContent = "rechnet \u2026";
         this.panel.hidden = false;
@@ -118,13 +130,24 @@ class VarnikLineRanking {
         this.Show();
     }
 
+    // The table anew from its first row, after a sort or a new ranking.
     Show() {
         for (const header of this.headers) {
             const sorted = header.dataset.key === this.sorted.key;
             header.closest("th").setAttribute("aria-sort", sorted ? (this.sorted.descending ? "descending" : "ascending") : "none");
             header.dataset.arrow = sorted ? (this.sorted.descending ? " \u25bc" : " \u25b2") : "";
         }
-        this.body.replaceChildren(...this.rows.map((row) => {
+        this.body.replaceChildren();
+        this.shown = 0;
+        this.panel.querySelector(".scroll").scrollTop = 0;
+        this.More();
+    }
+
+    // The next rows of the table, if any are left.
+    More() {
+        const next = this.rows.slice(this.shown, this.shown + VarnikLineRanking.RowsAtATime);
+        this.shown += next.length;
+        this.body.append(...next.map((row) => {
             const line = document.createElement("tr");
             line.tabIndex = 0;
             for (const [text, number] of [[row.polynomial, false], [row.from, true], [row.line, false],
@@ -137,9 +160,11 @@ class VarnikLineRanking {
             if (row.whyZero !== "") {
                 line.lastChild.title = row.whyZero;
             }
+            line.classList.toggle("picked", row === this.picked);
             const Pick = () => {
                 this.body.querySelector(".picked")?.classList.remove("picked");
                 line.classList.add("picked");
+                this.picked = row;
                 this.pick(row.through, row.direction);
             };
             line.addEventListener("click", Pick);
@@ -153,3 +178,6 @@ class VarnikLineRanking {
         }));
     }
 }
+
+// Rows added to the table at a time: some 30 ms to lay out, and more than a tall screen shows.
+VarnikLineRanking.RowsAtATime = 100;
