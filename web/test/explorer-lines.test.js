@@ -99,6 +99,15 @@ async function RowMarksItsLine(tab) {
     assert.strictEqual(await tab.$eval("#ranking", (e) => e.hidden), false, "the panel stays open");
     AssertSamePicture(await Canvas(tab), Rendered(renderer, work, "rising-41",
         ["--start", "41", "--spacing", "2", "--mark-line", "41,rising"], Width, Height), Width, Height, work, "Rising41");
+    // The table grows as it is scrolled down, to every row.
+    const Grown = async () => {
+        await tab.$eval("#ranking .scroll", (scroll) => scroll.scrollTo(0, scroll.scrollHeight));
+        await Pause(100);
+        return tab.$$eval("#ranking tbody tr", (rows) => rows.length);
+    };
+    const total = await tab.evaluate(() => window.varnikExplorer.ranking.rows.length);
+    assert.ok(total > 200, "a table longer than two parts");
+    assert.deepStrictEqual([await Grown(), await Grown()], [200, 300], "rows after scrolling down");
     // A new Startzahl: the rows name other numbers, the panel closes.
     await tab.type("#start-field", "1");
     await tab.keyboard.press("Enter");
