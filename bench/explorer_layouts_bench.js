@@ -3,13 +3,17 @@
 // layout the first picture of an address (from the address to the last strip on
 // the canvas), Gehe zu (from the click to the last strip), a drag step (from the
 // input event to the next frame), a flick's step of 200 pixels (the handler), and
-// ten Gehe zu in a row against one.
-// Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM]
+// ten Gehe zu in a row against one. Then "Reichste Linien…" on both lattices near
+// the centre and near 10^18: the core's ranking of the view on the page's own
+// instance (what the page would block for without its worker), from the click to
+// the table's first frame, and the longest gap between frames meanwhile.
+// Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM [ranking]]
+// (with "ranking", only the ranking)
 "use strict";
 const path = require("node:path");
 const puppeteer = require(path.join(__dirname, "../web/node_modules/puppeteer-core"));
 
-const [build, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
+const [build, chromium = "/usr/bin/chromium", only] = process.argv.slice(2);
 const explorer = path.resolve(build, "share/varnik-spirale/explorer");
 const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const Ms = (value) => value.toFixed(1) + " ms";
@@ -92,14 +96,91 @@ async function Layout(page, layout) {
         + `a flick's step ${Ms(Median(flick))} (worst ${Ms(Math.max(...flick))})`);
 }
 
+const rankings = [
+    { name: "quadratisch, Mitte", address: "zahl=1&abstand=2" },
+    { name: "quadratisch, 10^18", address: "zahl=999999999999999989&abstand=2" },
+    { name: "sechseckig, Mitte", address: "zahl=1&abstand=2&spirale=sechseckig" },
+    { name: "sechseckig, 10^18", address: "zahl=999999999999999989&abstand=2&spirale=sechseckig" },
+];
+
+async function Ranking(page, ranking) {
+    await page.goto("about:blank");
+    await page.goto(`file://${explorer}/index.html#${ranking.address}`);
+    await page.waitForFunction(() => window.varnikExplorer !== undefined);
+    await page.evaluate(() => window.varnikExplorer.painter.Idle());
+    const alone = [];
+    const shown = [];
+    const gaps = [];
+    // The longest gap between frames over 600 ms with nothing to do: what the machine gives anyway.
+    const idle = await page.evaluate(() => new Promise((resolve) => {
+        let gap = 0;
+        let last = performance.now();
+        const end = last + 600;
+        const Frame = (now) => {
+            gap = Math.max(gap, now - last);
+            last = now;
+            if (now < end) {
+                requestAnimationFrame(Frame);
+            } else {
+                resolve(gap);
+            }
+        };
+        requestAnimationFrame(Frame);
+    }));
+    let rows = 0;
+    for (let i = 0; i < 5; ++i) {
+        alone.push(await page.evaluate(() => {
+            const began = performance.now();
+            window.varnikExplorer.core.RankLines();
+            return performance.now() - began;
+        }));
+        const [time, gap, count] = await page.evaluate(async () => {
+            let gap = 0;
+            let last = performance.now();
+            let watching = true;
+            const Frame = (now) => {
+                gap = Math.max(gap, now - last);
+                last = now;
+                if (watching) {
+                    requestAnimationFrame(Frame);
+                }
+            };
+            requestAnimationFrame(Frame);
+            const began = performance.now();
+            document.getElementById("rank").click();
+            await new Promise((resolve) => {
+                const Look = () => (document.querySelector("#ranking tbody tr") ? resolve() : setTimeout(Look, 2));
+                Look();
+            });
+            // The table's first frame: its layout counts, in the time and in the gap.
+            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+            const time = performance.now() - began;
+            watching = false;
+            const count = window.varnikExplorer.ranking.rows.length;
+            document.getElementById("ranking-close").click();
+            return [time, gap, count];
+        });
+        shown.push(time);
+        gaps.push(gap);
+        rows = count;
+    }
+    console.log(`${ranking.name.padEnd(20)} ${rows} half-lines: the core's ranking ${Ms(Median(alone))} `
+        + `(worst ${Ms(Math.max(...alone))}), click to the table on screen ${Ms(Median(shown))} (worst ${Ms(Math.max(...shown))}), `
+        + `longest gap between frames meanwhile ${Ms(Median(gaps))} (worst ${Ms(Math.max(...gaps))}; `
+        + `idle ${Ms(idle)})`);
+}
+
 (async () => {
     const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ["--no-sandbox"] });
     try {
         const page = await browser.newPage();
         await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
         console.log(`Chromium with ${await page.evaluate(() => navigator.hardwareConcurrency)} workers, 1920x1080`);
-        for (const layout of layouts) {
+        for (const layout of only === "ranking" ? [] : layouts) {
             await Layout(page, layout);
+        }
+        for (const ranking of rankings) {
+            await Ranking(page, ranking);
         }
     } finally {
         await browser.close();

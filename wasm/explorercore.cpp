@@ -11,7 +11,9 @@
 // running out); it leaves through the page's import varnik.refuse, which throws
 // it in JavaScript: the WASI libc++ has no unwinding, so whatever the call had
 // allocated up to there stays allocated.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "lineranking.h"
 #include "numberset.h"
 #include "numbertext.h"
 #include "polynomial.h"
@@ -134,6 +137,24 @@ std::string Hex(TColor colour)
         hex += Digits[(colour >> shift) & 15];
     }
     return hex;
+}
+
+// A number as printf writes it with format, with a decimal comma: "148,7", "6,64".
+std::string German(const char* format, double value)
+{
+    char written[64];
+    std::snprintf(written, sizeof written, format, value);
+    std::string german = written;
+    std::replace(german.begin(), german.end(), '.', ',');
+    return german;
+}
+
+// A number exact enough to sort by (JavaScript's Number reads it back to the same double).
+std::string Key(double value)
+{
+    char written[32];
+    std::snprintf(written, sizeof written, "%.17g", value);
+    return written;
 }
 
 } // namespace
@@ -417,6 +438,44 @@ EXPORT(ClearMarking) void ClearMarking()
     View next = view;
     next.marking.reset();
     Take(next);
+}
+
+// "Reichste Linien…": every half-line of the view's lattice that crosses the
+// picture, ranked by its primes (TryRankLines), a line per row with the fields
+// separated by tabs:
+//   polynomial (as the marking writes it), first k, the number the whole line
+//   passes nearest the spiral's centre, its direction (0 waagerecht, 1 senkrecht,
+//   2 steigend, 3 fallend) and lattice (quadratisch|sechseckig), which MarkLine
+//   takes to mark it, the line in German ("41 steigend ↗"), primes, values,
+//   expected (German, one decimal), observed against expected (two decimals), C
+//   (three digits), why C is 0 (German, else empty), and the keys to sort by:
+//   expected, the ratio (lines with fewer than MinValuesForRatio values far below
+//   the rest, as the ranking by ratio puts them last) and C.
+// Returns "" with the refusal in Problem() on a layout without a lattice; "" and
+// no problem when no line holds values in the picture. Some 0.25 s natively at
+// full-screen size: the page asks on a worker.
+EXPORT(RankLines) const char* RankLines()
+{
+    const LineRanking ranking = TryRankLines(view, LineSort::Primes);
+    problem = ranking.problem ? ranking.problem->german : std::string();
+    std::string rows;
+    for (const RankedLine& line : ranking.lines) {
+        const double ratio = ObservedRatio(line);
+        const Marking& marking = line.marking;
+        const Lattice lattice = marking.lattice.value_or(Lattice::Square);
+        for (const std::string& field : {FormatPolynomial(line.polynomial), std::to_string(line.from),
+                 std::to_string(marking.through), std::to_string(static_cast<int>(marking.direction)),
+                 std::string(lattice == Lattice::Square ? "quadratisch" : "sechseckig"),
+                 GermanNumber(marking.through) + " " + DirectionName(marking.direction), std::to_string(line.primes),
+                 std::to_string(line.values), German("%.1f", line.expected), German("%.2f", ratio),
+                 German("%.3g", line.constant.C), line.constant.whyZeroGerman, Key(line.expected),
+                 Key(line.values >= MinValuesForRatio ? ratio : ratio - 1e9), Key(line.constant.C)}) {
+            rows += field;
+            rows += '\t';
+        }
+        rows.back() = '\n';
+    }
+    return Returned(std::move(rows));
 }
 
 EXPORT(DirectionText) const char* DirectionText(int direction)

@@ -182,6 +182,28 @@ async function VarnikCore(module) {
         MarkLine(number, direction) { Step("MarkLine", number, direction); },
         ClearMarking() { Call("ClearMarking"); },
         DirectionText(direction) { return Text(Call("DirectionText", direction)); },
+        // "Reichste Linien…": the half-lines of the view's lattice in the picture, most
+        // primes first, each { polynomial, from, through (BigInt), direction, lattice,
+        // line, primes, values, expected, ratio, C, whyZero } as texts to show, with
+        // keys { primes, values, expected, ratio, C, from } to sort by. A layout without
+        // a lattice is refused.
+        RankLines() {
+            const text = Text(Call("RankLines"));
+            if (text === "") {
+                const refusal = Text(Call("Problem"));
+                if (refusal !== "") {
+                    throw Refused(refusal);
+                }
+            }
+            return Lines(text).map((row) => {
+                const [polynomial, from, through, direction, lattice, line, primes, values, expected, ratio, C, whyZero,
+                    expectedKey, ratioKey, CKey] = row.split("\t");
+                return { polynomial, from, through: BigInt(through), direction: Number(direction), lattice, line,
+                    primes, values, expected, ratio, C, whyZero,
+                    keys: { from: Number(from), primes: Number(primes), values: Number(values),
+                        expected: Number(expectedKey), ratio: Number(ratioKey), C: Number(CKey) } };
+            });
+        },
         Describe(x, y) { return Text(Call("Describe", x, y)); },
         MarkedAt(x, y) { return Call("MarkedAt", x, y) !== 0; },
         DescribeMarkedAt(x, y) { return Text(Call("DescribeMarkedAt", x, y)); },

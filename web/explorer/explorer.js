@@ -18,6 +18,7 @@ class VarnikExplorer {
         this.canvas = document.getElementById("picture");
         this.painter = new VarnikPainter(this.canvas, core, module);
         this.describer = new VarnikDescriber(module);
+        this.ranking = new VarnikLineRanking(module, core, (number, direction) => this.MarkLine(number, direction));
         this.readout = document.getElementById("readout");
         this.marked = document.getElementById("marked");
         this.working = document.getElementById("working"); // "rechnet …" while the marking's count is worked out
@@ -86,6 +87,8 @@ class VarnikExplorer {
             length.value = view.Laenge === 0 ? "" : view.Laenge;
         }
         length.placeholder = this.layouts[view.layout].lattice ? "ohne Ende" : "";
+        document.getElementById("rank").hidden = !this.layouts[view.layout].lattice;
+        this.ranking.ViewChanged(view);
         if (!this.addressTimer) {
             // Browsers allow only so many address changes a second: a drag writes it every 200 ms.
             this.addressTimer = setTimeout(() => {
@@ -420,6 +423,7 @@ class VarnikExplorer {
         document.getElementById("centre").addEventListener("click", () => this.ReturnToCentre());
         document.getElementById("unmark").addEventListener("click", () => this.ClearMarking());
         document.getElementById("save").addEventListener("click", () => this.Save());
+        document.getElementById("rank").addEventListener("click", () => this.ranking.Open());
         document.getElementById("smaller").addEventListener("click", () => this.ZoomAtCentre(-1));
         document.getElementById("larger").addEventListener("click", () => this.ZoomAtCentre(1));
         document.getElementById("layouts").addEventListener("click", (event) => this.ShowMenu(event, "layouts"));
@@ -512,7 +516,8 @@ class VarnikExplorer {
     }
 
     Key(event) {
-        if (event.target instanceof HTMLInputElement || event.altKey || event.ctrlKey || event.metaKey) {
+        if (event.target instanceof HTMLInputElement || event.target.closest?.("#ranking")
+            || event.altKey || event.ctrlKey || event.metaKey) {
             return;
         }
         const step = 2 * this.core.View().Abstand * (event.shiftKey ? 1 : 10); // the square grid's steps
@@ -536,8 +541,8 @@ class VarnikExplorer {
 
     // The picture's menu at a point (an event's clientX, clientY): a line through
     // the number there in each direction its lattice has, the menus Spirale ▸
-    // and Zahlen ▸, a polynomial, no marking, the picture saved. open: the
-    // submenu to show opened, "layouts" or "sets".
+    // and Zahlen ▸, a polynomial, the richest lines (on a lattice), no marking,
+    // the picture saved. open: the submenu to show opened, "layouts" or "sets".
     ShowMenu(event, open = null) {
         this.menu.replaceChildren();
         const Item = (text, act, parent = this.menu) => {
@@ -599,6 +604,9 @@ class VarnikExplorer {
         Submenu("sets", "Zahlen", sets, view.set, (index) => this.ChooseSet(index));
         if (open === null) {
             Item("Polynom markieren\u2026", () => document.getElementById("polynomial-field").focus());
+            if (this.layouts[view.layout].lattice) {
+                Item("Reichste Linien\u2026", () => this.ranking.Open());
+            }
             Item("Markierung aufheben", () => this.ClearMarking()).disabled = view.marking === 0;
             Item("Bild speichern", () => this.Save());
         }
