@@ -23,6 +23,11 @@ class VarnikExplorer {
         this.marked = document.getElementById("marked");
         this.working = document.getElementById("working"); // "rechnet …" while the marking's count is worked out
         this.menu = document.getElementById("menu");
+        // Whether the menu was pressed since it opened: a menu opened by a long
+        // press takes an entry only from a press of its own, not from the finger
+        // that opened it being lifted over an entry.
+        this.menuPressed = false;
+        this.menu.addEventListener("pointerdown", () => { this.menuPressed = true; });
         this.legend = document.getElementById("legend");
         this.notice = document.getElementById("notice"); // what the address held that was not understood
         this.layouts = core.Layouts();
@@ -550,6 +555,9 @@ class VarnikExplorer {
             item.type = "button";
             item.textContent = text;
             item.addEventListener("click", () => {
+                if (this.menuByPress && !this.menuPressed) {
+                    return; // the lifting of the finger that opened the menu, on an entry under it
+                }
                 this.HideMenu();
                 act();
             });
@@ -610,6 +618,7 @@ class VarnikExplorer {
             Item("Markierung aufheben", () => this.ClearMarking()).disabled = view.marking === 0;
             Item("Bild speichern", () => this.Save());
         }
+        this.menuPressed = false;
         this.menu.hidden = false;
         this.readout.hidden = true;
         this.menu.style.left = Math.max(0, Math.min(event.clientX, window.innerWidth - this.menu.offsetWidth - 4)) + "px";

@@ -404,6 +404,16 @@ async function Phone(browser) {
         await Pause(100);
         assert.match(await tab.$eval("#menu", (e) => (e.hidden ? "" : e.textContent)), /^Linie durch [0-9.]+ markieren/);
         await tab.evaluate(() => window.varnikExplorer.HideMenu());
+        // Lower down the menu is moved up to fit the screen and lies under the
+        // finger: lifting the finger takes no entry.
+        const address = await tab.evaluate(() => location.hash);
+        await Touch("touchStart", [[195, 600]]);
+        await Pause(800);
+        await Touch("touchEnd", [[195, 600]]);
+        await Pause(100);
+        assert.strictEqual(await tab.$eval("#menu", (e) => e.hidden), false, "the menu stays open");
+        assert.strictEqual(await tab.evaluate(() => location.hash), address, "nothing was chosen");
+        await tab.evaluate(() => window.varnikExplorer.HideMenu());
         // A pinch, then the finger left moves the picture.
         await Touch("touchStart", [[150, 400, 0], [250, 400, 1]]);
         await Touch("touchMove", [[130, 400, 0], [270, 400, 1]]);
