@@ -135,7 +135,10 @@ std::string LegendText(const std::vector<std::pair<TColor, std::string>>& legend
     for (const auto& [colour, words] : legend) {
         char name[8];
         std::snprintf(name, sizeof name, "#%06x", static_cast<unsigned>(colour & 0xFFFFFF));
-        text += (text.empty() ? "" : "\n") + std::string(name) + " " + words;
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text.append(name).append(" ").append(words);
     }
     return text;
 }
