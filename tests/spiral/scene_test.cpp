@@ -156,7 +156,7 @@ TEST_P(Painted, IsTheFreshPictureAfterEveryMove)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Painted,
     ::testing::Values(PartsCase{"ArchimedeanMarked", Make(LayoutId::Archimedean, 4, 700, 241, 199, {}, Euler), 300},
-        PartsCase{"SquareOmegaFarOut", Make(LayoutId::Square, 2, std::nullopt, 241, 199, {NumberSetId::Omega}),
+        PartsCase{"SquareMarkedFarOut", Make(LayoutId::Square, 2, std::nullopt, 241, 199, {}, Euler),
             999'999'999'999'999'989},
         PartsCase{"HexTwinsFarOut", Make(LayoutId::Hexagonal, 3, std::nullopt, 241, 199, {NumberSetId::Twins}),
             999'999'999'999'000'000},
