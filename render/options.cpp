@@ -99,13 +99,13 @@ file not written. On failure an existing output file is left as it was.
 
 // The options in the order --help lists them: each with the name of its value
 // (none for a flag) and its help.
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::string_view value;
     std::string_view help;
 };
 
-constexpr std::array<OptionSpec, 28> Specs = {{
+constexpr std::array<OptionEntry, 28> OptionList = {{
     {"help", "", "Displays this help."},
     {"version", "", "Displays the version."},
     {"spacing", "N", "Distance between neighbouring numbers (default 2)."},
@@ -159,17 +159,17 @@ constexpr std::array<OptionSpec, 28> Specs = {{
         "With --rank-lines: by primes in the picture (default), by primes against the expected count, or by C."},
 }};
 
-const OptionSpec* SpecNamed(std::string_view name)
+const OptionEntry* EntryNamed(std::string_view name)
 {
-    const auto found = std::find_if(Specs.begin(), Specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-    return found == Specs.end() ? nullptr : &*found;
+    const auto found = std::find_if(OptionList.begin(), OptionList.end(), [&](const OptionEntry& s) { return s.name == name; });
+    return found == OptionList.end() ? nullptr : &*found;
 }
 
 bool IsAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
 // An argument that names one of the options, with one or two dashes: -name,
 // --name or --name=value, the name a letter and then letters and dashes.
-const OptionSpec* OptionNamed(const std::string& argument)
+const OptionEntry* OptionNamed(const std::string& argument)
 {
     const std::size_t dashes = argument.starts_with("--") ? 2 : argument.starts_with('-') ? 1 : 0;
     const std::size_t equals = argument.find('=');
@@ -179,9 +179,9 @@ const OptionSpec* OptionNamed(const std::string& argument)
         return nullptr;
     }
     if (dashes == 1 && name == "h") {
-        return SpecNamed("help");
+        return EntryNamed("help");
     }
-    return SpecNamed(name);
+    return EntryNamed(name);
 }
 
 // The help's lines for one option: its names at the left, its help wrapped into
@@ -216,10 +216,10 @@ void AddOptionHelp(std::string& text, const std::string& names, std::string_view
     flush();
 }
 
-std::string Names(const OptionSpec& spec)
+std::string Names(const OptionEntry& entry)
 {
-    const std::string names = (spec.name == "help" ? "-h, --" : "--") + std::string(spec.name);
-    return spec.value.empty() ? names : names + " <" + std::string(spec.value) + ">";
+    const std::string names = (entry.name == "help" ? "-h, --" : "--") + std::string(entry.name);
+    return entry.value.empty() ? names : names + " <" + std::string(entry.value) + ">";
 }
 
 // 1 to 9 decimal digits, as a number; -1 for anything else.
@@ -337,20 +337,20 @@ std::vector<std::string> Joined(const std::vector<std::string>& arguments)
             continue;
         }
         const bool twoDashes = argument.starts_with("--");
-        const OptionSpec* spec = OptionNamed(argument);
+        const OptionEntry* entry = OptionNamed(argument);
         if (!twoDashes && argument != "-h") {
-            if (spec != nullptr) {
-                throw BadInput("unknown option '" + Shown(argument) + "': did you mean '--" + std::string(spec->name)
+            if (entry != nullptr) {
+                throw BadInput("unknown option '" + Shown(argument) + "': did you mean '--" + std::string(entry->name)
                     + "'?");
             }
             throw BadInput("Unknown option '" + Shown(argument.substr(1)) + "'.");
         }
         const std::size_t equals = argument.find('=');
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             throw BadInput("Unknown option '" + Shown(argument.substr(2, equals - 2)) + "'.");
         }
-        const std::string name = "--" + std::string(spec->name);
-        if (spec->value.empty()) {
+        const std::string name = "--" + std::string(entry->name);
+        if (entry->value.empty()) {
             if (equals != std::string::npos) {
                 throw BadInput("Unexpected value after '" + name + "'.");
             }
@@ -397,15 +397,15 @@ Read ReadWithCli11(const std::vector<std::string>& arguments)
     Read read;
     std::map<std::string, std::string> values;
     std::map<std::string, std::size_t> counts;
-    for (const OptionSpec& spec : Specs) {
-        const std::string name = std::string(spec.name);
-        const std::string flag = spec.name == "help" ? "-h,--help" : "--" + name;
-        if (spec.value.empty()) {
-            app.add_flag(flag, read.flags[name], std::string(spec.help));
-        } else if (spec.name == "where") {
-            app.add_option(flag, read.where, std::string(spec.help))->allow_extra_args(false)->expected(1)->take_all();
+    for (const OptionEntry& entry : OptionList) {
+        const std::string name = std::string(entry.name);
+        const std::string flag = entry.name == "help" ? "-h,--help" : "--" + name;
+        if (entry.value.empty()) {
+            app.add_flag(flag, read.flags[name], std::string(entry.help));
+        } else if (entry.name == "where") {
+            app.add_option(flag, read.where, std::string(entry.help))->allow_extra_args(false)->expected(1)->take_all();
         } else {
-            app.add_option(flag, read.values[name], std::string(spec.help))
+            app.add_option(flag, read.values[name], std::string(entry.help))
                 ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
         }
@@ -419,9 +419,9 @@ Read ReadWithCli11(const std::vector<std::string>& arguments)
     } catch (const CLI::ParseError& error) {
         throw BadInput(error.what());
     }
-    for (const OptionSpec& spec : Specs) {
-        const std::string name(spec.name);
-        if (!spec.value.empty() && spec.name != "where" && app.count("--" + name) == 0) {
+    for (const OptionEntry& entry : OptionList) {
+        const std::string name(entry.name);
+        if (!entry.value.empty() && entry.name != "where" && app.count("--" + name) == 0) {
             read.values.erase(name);
         }
     }
@@ -547,8 +547,8 @@ void ReadFilesToSum(const Read& read, const std::string& job, RenderOptions& res
         throw BadInput(job + (job == "--sum-counts" ? " adds up the lines of files" : " merges the blocks of files")
             + ": name them, or - for standard input");
     }
-    for (const OptionSpec& spec : Specs) {
-        const std::string name(spec.name);
+    for (const OptionEntry& entry : OptionList) {
+        const std::string name(entry.name);
         if ("--" + name != job && name != "quiet" && (read.Has(name) || (name == "where" && !read.where.empty()))) {
             throw BadInput(job + " takes no other options: leave out --" + name);
         }
@@ -560,12 +560,12 @@ void ReadFilesToSum(const Read& read, const std::string& job, RenderOptions& res
 std::string HelpText(std::string_view program)
 {
     std::size_t widest = 0;
-    for (const OptionSpec& spec : Specs) {
-        widest = std::max(widest, Names(spec).size());
+    for (const OptionEntry& entry : OptionList) {
+        widest = std::max(widest, Names(entry).size());
     }
     std::string text = "Usage: " + std::string(program) + " [options]\n" + Description + "\n\nOptions:\n";
-    for (const OptionSpec& spec : Specs) {
-        AddOptionHelp(text, Names(spec), spec.help, widest + 4);
+    for (const OptionEntry& entry : OptionList) {
+        AddOptionHelp(text, Names(entry), entry.help, widest + 4);
     }
     return text + Limits;
 }
