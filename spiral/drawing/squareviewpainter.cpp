@@ -7,6 +7,24 @@
 
 namespace varnik {
 
+void MoveKeptPixels(TBitmap& picture, int dx, int dy)
+{
+    const int h = picture.Height();
+    const auto rowBytes = static_cast<std::size_t>(picture.Width() - std::abs(dx)) * sizeof(TColor);
+    const auto moveRow = [&](int y) {
+        std::memmove(picture.ScanLine(y) + std::max(0, -dx), picture.ScanLine(y + dy) + std::max(0, dx), rowBytes);
+    };
+    if (dy >= 0) {
+        for (int y = 0; y < h - dy; ++y) {
+            moveRow(y);
+        }
+    } else {
+        for (int y = h - 1; y >= -dy; --y) {
+            moveRow(y);
+        }
+    }
+}
+
 void SquareViewPainter::DrawWhole(const SquareView& view, const Marking* marking)
 {
     CheckSquareView(view);
@@ -45,25 +63,11 @@ const TBitmap& SquareViewPainter::Draw(const SquareView& view, const Marking* ma
         DrawWhole(view, marking);
     } else {
         CheckSquareView(view);
-        // The new pixel (x, y) shows what the old one (x + dx, y + dy) showed.
         const int w = view.Width;
         const int h = view.Height;
         const int sx = static_cast<int>(dx);
         const int sy = static_cast<int>(dy);
-        const int keptWidth = w - std::abs(sx);
-        const auto rowBytes = static_cast<std::size_t>(keptWidth) * sizeof(TColor);
-        const auto moveRow = [&](int y) {
-            std::memmove(picture_.ScanLine(y) + std::max(0, -sx), picture_.ScanLine(y + sy) + std::max(0, sx), rowBytes);
-        };
-        if (sy >= 0) {
-            for (int y = 0; y < h - sy; ++y) {
-                moveRow(y);
-            }
-        } else {
-            for (int y = h - 1; y >= -sy; --y) {
-                moveRow(y);
-            }
-        }
+        MoveKeptPixels(picture_, sx, sy);
         drawnPixels_ = 0;
         // The uncovered rows across the whole width, then the uncovered columns of the rest.
         const int keptTop = std::max(0, -sy);

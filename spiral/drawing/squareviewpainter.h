@@ -10,6 +10,12 @@
 
 namespace varnik {
 
+// Moves the pixels of picture that stay in sight when its view's centre moves by
+// (dx, dy), less than its size: the new pixel (x, y) shows what the old one
+// (x + dx, y + dy) showed. The strips the move uncovers keep their old pixels,
+// for the caller to draw. The painters of views share it.
+void MoveKeptPixels(TBitmap& picture, int dx, int dy);
+
 // Keeps the last view's picture. A view that differs from it only in its centre,
 // by less than its size, reuses the pixels that stay in sight, moved, and draws
 // only the strips the move uncovers; anything else is drawn whole. Either way the

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "squareviewpainter.h"
+
 namespace varnik {
 
 namespace {
@@ -94,24 +96,11 @@ const TBitmap& ScenePainter::Draw(const View& view)
         }
         drawnPixels_ = static_cast<long long>(view.Width) * view.Height;
     } else {
-        // The new pixel (x, y) shows what the old one (x + dx, y + dy) showed.
         const int w = view.Width;
         const int h = view.Height;
         const int sx = static_cast<int>(dx);
         const int sy = static_cast<int>(dy);
-        const auto rowBytes = static_cast<std::size_t>(w - std::abs(sx)) * sizeof(TColor);
-        const auto moveRow = [&](int y) {
-            std::memmove(picture_.ScanLine(y) + std::max(0, -sx), picture_.ScanLine(y + sy) + std::max(0, sx), rowBytes);
-        };
-        if (sy >= 0) {
-            for (int y = 0; y < h - sy; ++y) {
-                moveRow(y);
-            }
-        } else {
-            for (int y = h - 1; y >= -sy; --y) {
-                moveRow(y);
-            }
-        }
+        MoveKeptPixels(picture_, sx, sy);
         // The uncovered rows across the whole width, then the uncovered columns of the rest.
         const int keptTop = std::max(0, -sy);
         const int keptRows = h - std::abs(sy);
