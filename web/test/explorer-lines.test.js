@@ -12,7 +12,7 @@ const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
-const { Rendered, Canvas, AssertSamePicture, Open, Pause } = require("./explorerpage.js");
+const { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab } = require("./explorerpage.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
 const Width = 641;
@@ -186,14 +186,7 @@ async function Main() {
         args: ["--no-sandbox", "--disable-gpu"] });
     const problems = [];
     try {
-        const tab = await browser.newPage();
-        tab.on("console", (message) => {
-            if (message.type() === "error" || message.type() === "warn") {
-                problems.push(`console ${message.type()}: ${message.text()}`);
-            }
-        });
-        tab.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-        await tab.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
+        const tab = await WatchedTab(browser, problems, Width, Height);
         for (const [name, step] of [["as the renderer ranks", () => AsTheRendererRanks(tab)],
             ["a row marks its line", () => RowMarksItsLine(tab)], ["without a lattice", () => WithoutALattice(tab)],
             ["phone", () => Phone(browser)]]) {

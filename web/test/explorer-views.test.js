@@ -14,7 +14,7 @@ const assert = require("node:assert");
 const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
-const { Rendered, Canvas, AssertSamePicture, Open, Pause } = require("./explorerpage.js");
+const { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab } = require("./explorerpage.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 const Width = 641;
@@ -445,14 +445,7 @@ async function Main() {
         args: ["--no-sandbox", "--disable-gpu"] });
     const problems = [];
     try {
-        const tab = await browser.newPage();
-        tab.on("console", (message) => {
-            if (message.type() === "error" || message.type() === "warn") {
-                problems.push(`console ${message.type()}: ${message.text()}`);
-            }
-        });
-        tab.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-        await tab.setViewport({ width: Width, height: Height, deviceScaleFactor: 1 });
+        const tab = await WatchedTab(browser, problems, Width, Height);
         const steps = [["views", () => Views(tab)], ["Archimedean", () => Archimedean(tab)],
             ["drags near 10^18", () => FarDrags(tab)], ["hexagonal near 10^18", () => HexNearTenToTheEighteen(tab)],
             ["refusals", () => RefusalsFreeTheirMemory(tab)], ["not understood", () => NotUnderstood(tab)],

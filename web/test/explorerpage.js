@@ -54,4 +54,18 @@ async function Open(tab, url) {
 
 const Pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-module.exports = { Rendered, Canvas, AssertSamePicture, Open, Pause };
+// A new tab of width x height whose console errors, warnings and page errors are
+// added to problems.
+async function WatchedTab(browser, problems, width, height) {
+    const tab = await browser.newPage();
+    tab.on("console", (message) => {
+        if (message.type() === "error" || message.type() === "warn") {
+            problems.push(`console ${message.type()}: ${message.text()}`);
+        }
+    });
+    tab.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+    await tab.setViewport({ width, height, deviceScaleFactor: 1 });
+    return tab;
+}
+
+module.exports = { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab };
