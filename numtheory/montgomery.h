@@ -2,6 +2,7 @@
 // multiply modulo n without dividing: primality tests and factoring run on it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "int128.h"
@@ -108,6 +109,118 @@ private:
     std::uint64_t inverse_;
     std::uint64_t one_;
     std::uint64_t rSquared_;
+};
+
+// Residues modulo an odd n < 2^127 kept as x * 2^128 mod n: the Montgomery class
+// above with two 64-bit words, reduced a word at a time (ten 64 x 64 -> 128-bit
+// products a multiplication, nine a square).
+class Montgomery128 {
+public:
+    explicit Montgomery128(UInt128 n)
+        : n_(n), low_(static_cast<std::uint64_t>(n)), high_(static_cast<std::uint64_t>(n >> 64))
+    {
+        std::uint64_t inverse = low_; // correct to 3 bits, doubled by each step
+        for (int i = 0; i < 5; ++i) {
+            inverse *= 2 - low_ * inverse;
+        }
+        negativeInverse_ = 0 - inverse;
+        one_ = (0 - n) % n; // 2^128 mod n
+    }
+    UInt128 One() const { return one_; }
+    // x * 2^128 mod n by doubling and adding, a step per bit of x mod n.
+    UInt128 From(UInt128 x) const
+    {
+        x %= n_;
+        UInt128 result = 0;
+        for (int bit = BitWidth(x) - 1; bit >= 0; --bit) {
+            result = Add(result, result);
+            if (((x >> bit) & 1) != 0) {
+                result = Add(result, one_);
+            }
+        }
+        return result;
+    }
+    UInt128 Add(UInt128 a, UInt128 b) const
+    {
+        const UInt128 sum = a + b; // below 2n < 2^128
+        return sum >= n_ ? sum - n_ : sum;
+    }
+    UInt128 Multiply(UInt128 a, UInt128 b) const
+    {
+        const auto a0 = static_cast<std::uint64_t>(a);
+        const auto a1 = static_cast<std::uint64_t>(a >> 64);
+        const auto b0 = static_cast<std::uint64_t>(b);
+        const auto b1 = static_cast<std::uint64_t>(b >> 64);
+        const UInt128 p00 = static_cast<UInt128>(a0) * b0;
+        const UInt128 p01 = static_cast<UInt128>(a0) * b1;
+        const UInt128 p10 = static_cast<UInt128>(a1) * b0;
+        const UInt128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+        const UInt128 top = static_cast<UInt128>(a1) * b1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
+        return Reduce(static_cast<std::uint64_t>(p00), static_cast<std::uint64_t>(middle), top);
+    }
+    UInt128 Square(UInt128 a) const
+    {
+        const auto a0 = static_cast<std::uint64_t>(a);
+        const auto a1 = static_cast<std::uint64_t>(a >> 64);
+        const UInt128 p00 = static_cast<UInt128>(a0) * a0;
+        const UInt128 p01 = static_cast<UInt128>(a0) * a1;
+        const UInt128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p01);
+        const UInt128 top = static_cast<UInt128>(a1) * a1 + 2 * (p01 >> 64) + (middle >> 64);
+        return Reduce(static_cast<std::uint64_t>(p00), static_cast<std::uint64_t>(middle), top);
+    }
+    // base^exponent from the exponent's top bit down.
+    UInt128 Power(UInt128 base, UInt128 exponent) const
+    {
+        UInt128 result = one_;
+        for (int bit = BitWidth(exponent) - 1; bit >= 0; --bit) {
+            result = Square(result);
+            if (((exponent >> bit) & 1) != 0) {
+                result = Multiply(result, base);
+            }
+        }
+        return result;
+    }
+    // 2^exponent: the multiplications by the base are doublings.
+    UInt128 PowerOfTwo(UInt128 exponent) const
+    {
+        UInt128 result = one_;
+        for (int bit = BitWidth(exponent) - 1; bit >= 0; --bit) {
+            result = Square(result);
+            if (((exponent >> bit) & 1) != 0) {
+                result = Add(result, result);
+            }
+        }
+        return result;
+    }
+
+private:
+    static int BitWidth(UInt128 x)
+    {
+        const auto high = static_cast<std::uint64_t>(x >> 64);
+        return high != 0 ? 128 - __builtin_clzll(high) : std::bit_width(static_cast<std::uint64_t>(x));
+    }
+
+    // (t3 t2 t1 t0) * 2^-128 mod n for t < n 2^128, t3 t2 given as top: each round adds
+    // the multiple m n of n that clears the lowest word. The result is below 2n < 2^128.
+    UInt128 Reduce(std::uint64_t t0, std::uint64_t t1, UInt128 top) const
+    {
+        std::uint64_t m = t0 * negativeInverse_;
+        UInt128 x = static_cast<UInt128>(m) * low_ + t0; // low word 0
+        x = static_cast<UInt128>(m) * high_ + t1 + (x >> 64);
+        t1 = static_cast<std::uint64_t>(x);
+        top += x >> 64;
+        m = t1 * negativeInverse_;
+        x = static_cast<UInt128>(m) * low_ + t1;
+        x = static_cast<UInt128>(m) * high_ + static_cast<std::uint64_t>(top) + (x >> 64);
+        const UInt128 result = ((static_cast<UInt128>(top >> 64) + (x >> 64)) << 64) | static_cast<std::uint64_t>(x);
+        return result >= n_ ? result - n_ : result;
+    }
+
+    UInt128 n_;
+    std::uint64_t low_;
+    std::uint64_t high_;
+    std::uint64_t negativeInverse_;
+    UInt128 one_;
 };
 
 } // namespace varnik

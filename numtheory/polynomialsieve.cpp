@@ -17,6 +17,7 @@
 #include "quadraticroots.h"
 #include "primality.h"
 #include "sievingprimes.h"
+#include "survivorproofs.h"
 #include "workshare.h"
 
 namespace varnik {
@@ -460,10 +461,19 @@ public:
         ValuesBelow2To127(f, range, largest);
         const std::uint64_t fullBound = largest >= 4 ? SquareRoot(static_cast<UInt128>(largest)) : 1;
         const std::int64_t terms = (range.last - range.first + 1) * kPerTerm;
-        bound_ = std::min(
-            {fullBound, std::max<std::uint64_t>(std::uint64_t{1} << 16, 16 * static_cast<std::uint64_t>(terms)),
-                LargestSieveBound});
+        std::uint64_t partial = 16 * static_cast<std::uint64_t>(terms);
+        if (fullBound > partial) {
+            // Where survivors have proofs, sieving stops at ProvedSieveBound.
+            proofs_ = SurvivorProofs::For(f, range.first, range.last);
+        }
+        if (proofs_) {
+            partial = std::min(partial, ProvedSieveBound);
+        }
+        bound_ = std::min({fullBound, std::max<std::uint64_t>(std::uint64_t{1} << 16, partial), LargestSieveBound});
         full_ = bound_ == fullBound;
+        if (full_) {
+            proofs_.reset();
+        }
         boundSquared_ = static_cast<UInt128>(bound_) * bound_;
         const std::size_t fixed = BytesBesideWindow + static_cast<std::size_t>(threads_) * BytesPerThread;
         const std::size_t windowBytes = memoryBytes > fixed + BlockK / 8 ? memoryBytes - fixed : BlockK / 8;
@@ -629,6 +639,9 @@ private:
                 for (std::int64_t word = from / 64; word < (to + 63) / 64; ++word) {
                     p += static_cast<std::uint64_t>(std::popcount(bits_[static_cast<std::size_t>(word)]));
                 }
+            } else if (proofs_ && static_cast<UInt128>(bounds.smallest) > boundSquared_ && bounds.smallest > 0) {
+                v = static_cast<std::uint64_t>(to - from);
+                p = proofs_->CountPrimes(bits_.data(), start_, from, to);
             } else {
                 for (std::int64_t i = from; i < to; ++i) {
                     const Int128 value = Value(f_, start_ + i);
@@ -665,6 +678,7 @@ private:
     std::int64_t windowK_ = 0;
     std::vector<SmallRoot> smallRoots_;
     std::optional<QuadraticRoots> quadraticRoots_; // the large primes' roots, for the polynomials it takes
+    std::optional<SurvivorProofs> proofs_;         // survivors above S^2 proven, for f whose f - 1 splits
     std::vector<std::vector<LargeRoot>> largeRoots_;
     std::vector<std::uint64_t> bits_; // bit i: start_ + i survives so far
     std::int64_t start_ = 0;
@@ -765,6 +779,8 @@ PolynomialPrimeCount CountPrimeValues(
     count.expectedUnits = ExpectedUnits(f, range, count.constant.C, threads);
     return count;
 }
+
+bool ProvesSurvivors(const Quadratic& f) { return SplitOfValueMinusOne(f).has_value(); }
 
 bool HalvesByParity(const Quadratic& f, std::array<Quadratic, 2>& halves)
 {

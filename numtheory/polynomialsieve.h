@@ -97,6 +97,13 @@ std::int64_t MostParts(KRange whole);
 // would overflow.
 bool HalvesByParity(const Quadratic& f, std::array<Quadratic, 2>& halves);
 
+// Whether the survivors of f's sieve can be proven prime one by one (f(k) - 1 splits
+// into linear factors: k^2 + 1, 2k^2 - 1, most diagonals of the square spiral), so that
+// a count far out sieves only to ProvedSieveBound and costs about the same per term
+// however short its range: a count kept in short pieces loses little when stopped.
+bool ProvesSurvivors(const Quadratic& f);
+inline constexpr std::uint64_t ProvedSieveBound = std::uint64_t{1} << 26;
+
 // Whether |f(k)| < 2^127 for every k in range, and then its largest value.
 bool ValuesBelow2To127(const Quadratic& f, KRange range, Int128& largest);
 

@@ -47,65 +47,6 @@ bool PassesBases(const Arithmetic& m, Word n, std::initializer_list<std::uint64_
     return true;
 }
 
-// Residues modulo an odd n < 2^127 kept as x * 2^128 mod n: the Montgomery class
-// above, with words of 128 bits and products of 256.
-class Montgomery128 {
-public:
-    explicit Montgomery128(UInt128 n) : n_(n)
-    {
-        UInt128 inverse = n; // correct to 3 bits, doubled by each step
-        for (int i = 0; i < 7; ++i) {
-            inverse *= 2 - n * inverse;
-        }
-        negativeInverse_ = 0 - inverse;
-        one_ = (0 - n) % n; // 2^128 mod n
-        rSquared_ = one_;
-        for (int i = 0; i < 128; ++i) { // doubling stays below 2^128 as n < 2^127
-            rSquared_ <<= 1;
-            if (rSquared_ >= n) {
-                rSquared_ -= n;
-            }
-        }
-    }
-    UInt128 One() const { return one_; }
-    UInt128 From(UInt128 x) const { return Multiply(x % n_, rSquared_); }
-    UInt128 Multiply(UInt128 a, UInt128 b) const
-    {
-        UInt128 high;
-        UInt128 low;
-        Product(a, b, high, low);
-        // t = (a b + m n) / 2^128 with m = a b * -n^-1 mod 2^128, which clears the low word.
-        UInt128 mHigh;
-        UInt128 mLow;
-        Product(low * negativeInverse_, n_, mHigh, mLow);
-        const UInt128 t = high + mHigh + (low != 0 ? 1 : 0); // below 2n < 2^128
-        return t >= n_ ? t - n_ : t;
-    }
-    UInt128 Power(UInt128 base, UInt128 exponent) const { return MontgomeryPower(*this, base, exponent); }
-
-private:
-    // The 256-bit product a * b as high and low words.
-    static void Product(UInt128 a, UInt128 b, UInt128& high, UInt128& low)
-    {
-        constexpr UInt128 Mask = ~std::uint64_t{0};
-        const UInt128 a0 = a & Mask;
-        const UInt128 a1 = a >> 64;
-        const UInt128 b0 = b & Mask;
-        const UInt128 b1 = b >> 64;
-        const UInt128 p00 = a0 * b0;
-        const UInt128 p01 = a0 * b1;
-        const UInt128 p10 = a1 * b0;
-        const UInt128 middle = (p00 >> 64) + (p01 & Mask) + (p10 & Mask); // below 3 * 2^64
-        low = (p00 & Mask) | (middle << 64);
-        high = a1 * b1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
-    }
-
-    UInt128 n_;
-    UInt128 negativeInverse_;
-    UInt128 one_;
-    UInt128 rSquared_;
-};
-
 } // namespace
 
 bool IsPrime128(UInt128 n)

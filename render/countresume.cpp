@@ -28,6 +28,9 @@ namespace {
 constexpr std::int64_t FewestPieceTerms = std::int64_t{1} << 24;
 constexpr std::int64_t MostPieceTerms = std::int64_t{6} << 30;
 constexpr std::int64_t HalvedPieceTerms = MaxCountTerms; // one class of k mod 2 sieved: 5 * 10^9 k in the window
+// Where survivors are proven a piece's cost hardly grows with its length below this:
+// some 40 s of one core near k = 10^12 for k^2 + 1, all an interruption loses there.
+constexpr std::int64_t ProvedPieceTerms = std::int64_t{1} << 28;
 constexpr const char* JobFile = "count";
 
 std::string RangeText(KRange range) { return std::to_string(range.first) + ".." + std::to_string(range.last); }
@@ -195,7 +198,9 @@ ResumableCount PlanResumableCount(const Quadratic& f, KRange whole, const std::o
     }
     const double root = largest > 0 ? std::sqrt(static_cast<double>(largest)) : 0;
     std::array<Quadratic, 2> halves{};
-    const std::int64_t most = HalvesByParity(f, halves) ? HalvedPieceTerms : MostPieceTerms;
+    const std::int64_t most = ProvesSurvivors(f) ? ProvedPieceTerms
+        : HalvesByParity(f, halves)              ? HalvedPieceTerms
+                                                 : MostPieceTerms;
     const std::int64_t pieceTerms = std::clamp(
         static_cast<std::int64_t>(std::min(4 * root, static_cast<double>(most))), FewestPieceTerms, most);
     const std::int64_t terms = Terms(job.range);

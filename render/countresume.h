@@ -27,7 +27,10 @@ struct ResumableCount {
 // times the square root of the largest value in k each (so finding the roots of the
 // sieving primes again in each piece costs little beside crossing off), at most 6 * 2^30
 // k (768 MiB of the sieve's bits, one window of it; 10^10 k for an f whose values are
-// even in one class of k mod 2, which the sieve leaves out), at least 2^24.
+// even in one class of k mod 2, which the sieve leaves out), at least 2^24. For an f
+// whose survivors are proven (ProvesSurvivors) at most 2^28 k: far out such a count
+// sieves only to ProvedSieveBound, so short pieces cost no more per term, and an
+// interruption loses well under a minute of work.
 ResumableCount PlanResumableCount(const Quadratic& f, KRange whole, const std::optional<CountPart>& part);
 
 // Counts job piece by piece, each piece's line (PartCountLine: part=J/M of the range)

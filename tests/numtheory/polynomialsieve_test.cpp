@@ -128,8 +128,20 @@ std::vector<SieveCase> RandomCases()
         const auto top = static_cast<std::int64_t>(std::sqrt(1.8e19 / static_cast<double>(a)));
         cases.push_back({"Near2To64_" + n, {a, draw(-1000, 1000) | 1, draw(-1000, 1000) | 1}, {top - 3000, top}});
         cases.push_back({"Past2To64_" + n, {a, draw(-1000, 1000) | 1, draw(-1000, 1000) | 1}, {top, top + 3000}});
+        // f = e (alpha k + beta)(gamma k + delta) + 1 far out: survivors decided by proofs.
+        const std::int64_t e = std::vector<std::int64_t>{1, 2, 3, 6}[static_cast<std::size_t>(i)];
+        const std::int64_t alpha = draw(1, 3);
+        const std::int64_t beta = draw(-50, 50);
+        const std::int64_t gamma = draw(1, 3);
+        const std::int64_t delta = draw(-50, 50);
+        const std::int64_t far = draw(1'000'000'000, 300'000'000'000);
+        cases.push_back({"SplitMinusOneFar" + n, {e * alpha * gamma, e * (alpha * delta + beta * gamma), e * beta * delta + 1},
+            {far, far + 3000}});
     }
     cases.push_back({"KSquaredPlusOneFar", {1, 0, 1}, {999'999'995'000, 1'000'000'000'000}}); // values near 10^24
+    cases.push_back({"TwoKSquaredMinusOneFar", {2, 0, -1}, {999'999'997'000, 1'000'000'000'000}});
+    cases.push_back({"DiagonalFar", {4, -2, 1}, {499'999'997'000, 500'000'000'000}});
+    cases.push_back({"EulerFar", {1, 1, 41}, {999'999'997'000, 1'000'000'000'000}}); // no split: the strong tests
     cases.push_back({"ConstantPrime", {0, 0, 1'000'000'007}, {5, 500}});
     cases.push_back({"ConstantComposite", {0, 0, 1'000'000'008}, {5, 500}});
     cases.push_back({"Consecutive", {0, 1, 0}, {0, 50000}});
