@@ -6,6 +6,10 @@
 #   near 10^11: the last of 11 parts of 1..10^11 (9.1 * 10^9 values, some minutes)
 #   near 10^12: the last of 101 parts of 1..10^12 (9.9 * 10^9 values, with --long:
 #               half an hour or more on two cores)
+# the top piece of 2^28 k that --resume keeps, ending at 10^10, 10^11, 3 * 10^11,
+# 6 * 10^11 and 10^12 (some 20 s each on two cores): far out the survivors are
+# proven, the cost per value does not depend on the range, and the whole count's
+# time is read off these pieces;
 # and the short range the first measure was taken on (999990000000..10^12, 10^7
 # values, where survivors are tested instead of sieving to 10^12).
 # With an earlier renderer the same parts run on it too, for the ratio (near 10^12
@@ -47,6 +51,11 @@ for c in "${cases[@]}"; do
     if [[ -n $earlier && ($label != "near 10^12" || -n $long) ]]; then
         run "$label, earlier" "$parts" "$earlier" "${words[@]}"
     fi
+done
+piece=$((1 << 28))
+for top in 10000000000 100000000000 300000000000 600000000000 1000000000000; do
+    run "piece of 2^28 k ending at $top" $((1000000000000 / piece + 1)) "$renderer" \
+        --mark 'k^2+1' --count-k $((top - piece + 1))..$top
 done
 run "short range 999990000000..10^12" 100000 "$renderer" --mark 'k^2+1' --count-k 999990000000..1000000000000
 [[ -n $earlier ]] && run "  the same, earlier" 100000 "$earlier" --mark 'k^2+1' --count-k 999990000000..1000000000000

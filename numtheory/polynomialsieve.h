@@ -57,7 +57,9 @@ struct PolynomialPrimeCount {
 // (f(k) = p itself is prime), as are values below 2 (counted in neither).
 // For a short range far out, sieving to isqrt(max f) would cost more than testing:
 // S is then max(2^16, 16 (last - first + 1)) (and at most 2^42), and survivors above
-// S^2 are tested by IsPrime64 / IsPrime128.
+// S^2 are tested by IsPrime64 / IsPrime128. Where f(k) - 1 splits (ProvesSurvivors),
+// such an S is at most ProvedSieveBound, and survivors above S^2 are proven prime or
+// composite by SurvivorProofs, about one modular power each.
 //
 // Memory: one bit per k of a window of at most 2^32 k (512 MiB) and about 40 MB
 // beside it, whatever the threads; memoryBytes below that shrinks the window.
@@ -98,7 +100,7 @@ std::int64_t MostParts(KRange whole);
 bool HalvesByParity(const Quadratic& f, std::array<Quadratic, 2>& halves);
 
 // Whether the survivors of f's sieve can be proven prime one by one (f(k) - 1 splits
-// into linear factors: k^2 + 1, 2k^2 - 1, most diagonals of the square spiral), so that
+// into linear factors: k^2 + 1, 2k^2 - 1, the square spiral's diagonals through 1), so that
 // a count far out sieves only to ProvedSieveBound and costs about the same per term
 // however short its range: a count kept in short pieces loses little when stopped.
 bool ProvesSurvivors(const Quadratic& f);

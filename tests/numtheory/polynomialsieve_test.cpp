@@ -199,6 +199,7 @@ TEST(PolynomialSieve, OneClassOfKModTwo)
     } cases[] = {
         {{1, 0, 1}, {0, terms + 4}},                                        // k^2 + 1 from 0: f(1) = 2
         {{1, 0, 1}, {999'999'999, 999'999'999 + terms}},                    // starts odd, values near 10^18
+        {{1, 0, 1}, {999'998'000'001, 999'998'000'001 + terms}},            // values near 10^24: the survivors proven
         {{4, 3, 5}, {123'456'790, 123'456'790 + terms + 1}},                // b odd: the odd k give even values
         {{-2, 1'000'000'001, 7}, {100'000'000, 100'000'000 + terms - 1}},  // falling, a leading coefficient of -2
     };
