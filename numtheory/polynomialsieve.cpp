@@ -41,6 +41,36 @@ int PiecesOfRound(std::uint64_t low)
 // the survivors of a shorter one costs IsPrime128's 13 bases on every prime, some 19 us
 // each near 10^24, five times what sieving on to the square root costs there.
 constexpr std::uint64_t LargestSieveBound = std::uint64_t{1} << 42;
+// What a sieve to a bound costs beside crossing off, for choosing how far to sieve, in
+// seconds measured on this project's machine (bench/README.md, "Counting"): making each
+// prime up to the bound and finding its roots, again in each window (some 60 ns a
+// prime near 10^12), then a modular power for each survivor above the bound's square
+// (1.8 us near 2^80, 0.4 us below 2^64), thirteen for a prime by the strong tests
+// (seven below 2^64) and about 1.8 with a proof. A share of about
+// C e^-gamma / ln(bound) of the values survives the sieve (Mertens).
+struct SieveCosts {
+    double sievedTerms = 0;
+    double windows = 1;
+    double constant = 1; // C of the sieved values (twice f's for one class of k mod 2)
+    double logValue = 1; // ln of the largest value
+    bool wide = false;   // values past 2^64
+
+    double Sieving(std::uint64_t bound) const
+    {
+        const auto b = static_cast<double>(bound);
+        return windows * 60e-9 * b / std::log(b);
+    }
+    double Primes() const { return sievedTerms * constant / logValue; }
+    double Survivors(std::uint64_t bound) const
+    {
+        const double share = constant * 0.5615 / std::log(static_cast<double>(bound));
+        return sievedTerms * std::clamp(share, constant / logValue, 1.0);
+    }
+    double Power() const { return wide ? 1.8e-6 : 0.4e-6; }
+    double Tests(std::uint64_t bound) const { return Power() * (Survivors(bound) + (wide ? 12 : 6) * Primes()); }
+    double Proofs(std::uint64_t bound) const { return Power() * (Survivors(bound) + 0.8 * Primes()); }
+};
+
 constexpr std::int64_t LargestWindowK = std::int64_t{1} << 36; // far beyond any memory cap
 constexpr int MostThreads = 64;
 constexpr std::size_t BytesBesideWindow = std::size_t{192} << 20; // the small roots, a round's large ones, the expected count
@@ -452,35 +482,52 @@ Int128 ExpectedUnits(const Quadratic& f, KRange range, double constant, int thre
 class PolynomialSieve {
 public:
     // kPerTerm: how many k of the count a term of range stands for (2 when it is one
-    // class of k mod 2), so that how far to sieve is decided on the count's length.
+    // class of k mod 2), so that how far to sieve is decided on the count's length;
+    // constant: f's Hardy–Littlewood constant, for the share of the values that are prime.
     PolynomialSieve(const Quadratic& f, KRange range, int threads, std::size_t memoryBytes,
-        const std::function<void(double)>& progress, std::int64_t kPerTerm = 1)
+        const std::function<void(double)>& progress, double constant, std::int64_t kPerTerm = 1)
         : f_(f), range_(range), threads_(std::clamp(threads, 1, MostThreads)), progress_(progress)
     {
         Int128 largest = 0;
         ValuesBelow2To127(f, range, largest);
         const std::uint64_t fullBound = largest >= 4 ? SquareRoot(static_cast<UInt128>(largest)) : 1;
         const std::int64_t terms = (range.last - range.first + 1) * kPerTerm;
-        std::uint64_t partial = 16 * static_cast<std::uint64_t>(terms);
-        if (fullBound > partial) {
-            // Where survivors have proofs, sieving stops at ProvedSieveBound.
-            proofs_ = SurvivorProofs::For(f, range.first, range.last);
-        }
-        if (proofs_) {
-            partial = std::min(partial, ProvedSieveBound);
-        }
-        bound_ = std::min({fullBound, std::max<std::uint64_t>(std::uint64_t{1} << 16, partial), LargestSieveBound});
-        full_ = bound_ == fullBound;
-        if (full_) {
-            proofs_.reset();
-        }
-        boundSquared_ = static_cast<UInt128>(bound_) * bound_;
         const std::size_t fixed = BytesBesideWindow + static_cast<std::size_t>(threads_) * BytesPerThread;
         const std::size_t windowBytes = memoryBytes > fixed + BlockK / 8 ? memoryBytes - fixed : BlockK / 8;
         windowK_ = std::min<std::int64_t>(
             LargestWindowK, std::max<std::int64_t>(1, static_cast<std::int64_t>(windowBytes * 8 / BlockK)) * BlockK);
         windowK_ = std::min(windowK_, (range.last - range.first + 1 + BlockK - 1) / BlockK * BlockK);
 
+        const std::uint64_t tested = std::max<std::uint64_t>(std::uint64_t{1} << 16, 16 * static_cast<std::uint64_t>(terms));
+        bound_ = std::min(fullBound, LargestSieveBound);
+        if (tested < bound_) {
+            // Far out for the range's length: the sieve to the square root, or a shorter
+            // one with the survivors tested or proven, whichever costs least.
+            SieveCosts costs;
+            costs.sievedTerms = static_cast<double>(range.last - range.first + 1);
+            costs.windows = static_cast<double>((range.last - range.first) / windowK_ + 1);
+            costs.constant = std::max(constant, 0.1) * static_cast<double>(kPerTerm);
+            costs.logValue = std::log(static_cast<double>(largest));
+            costs.wide = largest >> 64 != 0;
+            proofs_ = SurvivorProofs::For(f, range.first, range.last);
+            const double full = fullBound <= LargestSieveBound ? costs.Sieving(fullBound) : HUGE_VAL;
+            const double tests = costs.Sieving(tested) + costs.Tests(tested);
+            const std::uint64_t proved = std::min(tested, ProvedSieveBound);
+            const double proofs = proofs_ ? costs.Sieving(proved) + costs.Proofs(proved) : HUGE_VAL;
+            if (proofs < std::min(full, tests)) {
+                bound_ = proved;
+            } else {
+                proofs_.reset();
+                if (tests < full) {
+                    bound_ = tested;
+                }
+            }
+        }
+        full_ = bound_ == fullBound;
+        if (full_) {
+            proofs_.reset();
+        }
+        boundSquared_ = static_cast<UInt128>(bound_) * bound_;
         if (QuadraticRoots::Takes(f)) {
             quadraticRoots_.emplace(f);
         }
@@ -769,11 +816,11 @@ PolynomialPrimeCount CountPrimeValues(
                 continue;
             }
             PolynomialSieve sieve(halves[static_cast<std::size_t>(c)], j, threads, memoryBytes,
-                c == even ? std::function<void(double)>() : progress, 2);
+                c == even ? std::function<void(double)>() : progress, count.constant.C, 2);
             sieve.Run(count.primes, count.values);
         }
     } else {
-        PolynomialSieve sieve(f, range, threads, memoryBytes, progress);
+        PolynomialSieve sieve(f, range, threads, memoryBytes, progress, count.constant.C);
         sieve.Run(count.primes, count.values);
     }
     count.expectedUnits = ExpectedUnits(f, range, count.constant.C, threads);
