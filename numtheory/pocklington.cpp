@@ -29,6 +29,8 @@ int SmallJacobi(std::uint64_t a, UInt128 n)
     return (a & 3) == 3 && (low & 3) == 3 ? -symbol : symbol;
 }
 
+// Binary gcd: in 128 bits while either number needs them, then in 64, which is several
+// times as fast per step.
 UInt128 Gcd(UInt128 a, UInt128 b)
 {
     if (a == 0) {
@@ -42,15 +44,27 @@ UInt128 Gcd(UInt128 a, UInt128 b)
         return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(x >> 64));
     };
     const int shift = trailingZeros(a | b);
-    a >>= trailingZeros(a);
-    while (b != 0) {
+    a >>= trailingZeros(a); // odd from here on
+    while (((a | b) >> 64) != 0) {
         b >>= trailingZeros(b);
         if (a > b) {
             std::swap(a, b);
         }
         b -= a;
+        if (b == 0) {
+            return a << shift;
+        }
     }
-    return a << shift;
+    auto x = static_cast<std::uint64_t>(a);
+    auto y = static_cast<std::uint64_t>(b);
+    while (y != 0) {
+        y >>= std::countr_zero(y);
+        if (x > y) {
+            std::swap(x, y);
+        }
+        y -= x;
+    }
+    return static_cast<UInt128>(x) << shift;
 }
 
 // Whether (f + 1)^2 > n, without overflow for f < 2^127.
@@ -117,14 +131,26 @@ Int128 MagnitudeGcd(Int128 a, Int128 b)
 
 bool Fits62(Int128 x) { return x < (Int128{1} << 62) && x > -(Int128{1} << 62); }
 
-} // namespace
+constexpr std::size_t MostPrimes = 32; // a divisor of n - 1 < 2^127 has at most 27 primes
 
-Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF)
+// What a proof of n takes: F (the largest prime powers given, up to n^(1/3)), its primes
+// in increasing order, their product, (n - 1) / product, and the bases in the order tried.
+struct ProofPlan {
+    UInt128 n = 0;
+    UInt128 f = 1;
+    std::array<std::uint64_t, MostPrimes> chosen{};
+    int count = 0;
+    UInt128 product = 1;
+    UInt128 cofactor = 0;
+    std::array<std::uint64_t, Bases.size()> bases = Bases;
+};
+
+// False when the factors do not reach n^(1/3) or no small base is a non-residue of n
+// where q = 2 needs one: the proof is then undecided.
+bool PlanProof(UInt128 n, std::span<const PrimePower> factorsOfF, ProofPlan& plan)
 {
-    // The largest prime powers first, until F reaches the cube root of n.
-    constexpr std::size_t MostPrimes = 32; // a divisor of n - 1 < 2^127 has at most 27 primes
     if (factorsOfF.size() > MostPrimes) {
-        return Primality::Undecided;
+        return false;
     }
     std::array<std::pair<UInt128, std::uint64_t>, MostPrimes> powers{};
     for (std::size_t i = 0; i < factorsOfF.size(); ++i) {
@@ -132,52 +158,57 @@ Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF)
     }
     std::sort(powers.begin(), powers.begin() + static_cast<std::ptrdiff_t>(factorsOfF.size()),
         [](const auto& x, const auto& y) { return x.first > y.first; });
-    std::array<std::uint64_t, MostPrimes> chosen{};
-    int count = 0;
-    UInt128 f = 1;
-    while (!ReachesCubeRoot(f, n)) {
-        if (count == static_cast<int>(factorsOfF.size())) {
-            return Primality::Undecided;
+    plan.n = n;
+    while (!ReachesCubeRoot(plan.f, n)) {
+        if (plan.count == static_cast<int>(factorsOfF.size())) {
+            return false;
         }
-        f *= powers[static_cast<std::size_t>(count)].first; // a divisor of n - 1, so no overflow
-        chosen[static_cast<std::size_t>(count)] = powers[static_cast<std::size_t>(count)].second;
-        ++count;
+        plan.f *= powers[static_cast<std::size_t>(plan.count)].first; // a divisor of n - 1, so no overflow
+        plan.chosen[static_cast<std::size_t>(plan.count)] = powers[static_cast<std::size_t>(plan.count)].second;
+        ++plan.count;
     }
-    UInt128 product = 1; // of the chosen primes
-    bool needsNonResidue = false;
-    for (int i = 0; i < count; ++i) {
-        product *= chosen[static_cast<std::size_t>(i)];
-        needsNonResidue = needsNonResidue || chosen[static_cast<std::size_t>(i)] == 2;
+    // The smallest prime first: base^(n-1) is then its power's q-th power, the cheapest.
+    std::sort(plan.chosen.begin(), plan.chosen.begin() + plan.count);
+    for (int i = 0; i < plan.count; ++i) {
+        plan.product *= plan.chosen[static_cast<std::size_t>(i)];
     }
-    const UInt128 cofactor = (n - 1) / product;
-
-    // The bases in the order tried: for q = 2 a non-residue of n settles it at once.
-    std::array<std::uint64_t, Bases.size()> bases = Bases;
-    if (needsNonResidue) {
+    plan.cofactor = (n - 1) / plan.product;
+    // For q = 2 a non-residue of n settles it at once: that base goes first.
+    if (plan.chosen[0] == 2) {
         const auto nonResidue = std::find_if(
-            bases.begin(), bases.end(), [n](std::uint64_t a) { return SmallJacobi(a, n) == -1; });
-        if (nonResidue == bases.end()) {
-            return Primality::Undecided; // a square or a rare n; decided by the strong tests instead
+            plan.bases.begin(), plan.bases.end(), [n](std::uint64_t a) { return SmallJacobi(a, n) == -1; });
+        if (nonResidue == plan.bases.end()) {
+            return false; // a square or a rare n; decided by the strong tests instead
         }
-        std::rotate(bases.begin(), nonResidue, nonResidue + 1);
+        std::rotate(plan.bases.begin(), nonResidue, nonResidue + 1);
     }
+    return true;
+}
 
-    const Montgomery128 m(n);
+UInt128 PowerOfBase(const Montgomery128& m, std::uint64_t base, UInt128 exponent)
+{
+    return base == 2 ? m.PowerOfTwo(exponent) : m.Power(m.From(base), exponent);
+}
+
+// The proof from the first base's power x = bases[0]^cofactor on; fermatChecked when
+// x^product = 1 is known already.
+Primality FinishProof(const ProofPlan& plan, const Montgomery128& m, UInt128 firstPower, bool fermatChecked)
+{
+    const UInt128 n = plan.n;
     const UInt128 one = m.One();
     const auto minusOne = [&](UInt128 x) { return x >= one ? x - one : x + n - one; }; // x - 1 mod n, both below n
     UInt128 differences = one; // the product of base^((n-1)/q) - 1 over the settled q
-    std::uint32_t unsettled = (std::uint32_t{1} << count) - 1;
-    // The smallest prime first: base^(n-1) is then its power's q-th power, the cheapest.
-    std::sort(chosen.begin(), chosen.begin() + count);
-    for (const std::uint64_t base : bases) {
-        const UInt128 x = base == 2 ? m.PowerOfTwo(cofactor) : m.Power(m.From(base), cofactor); // base^((n-1)/product)
-        for (int i = 0; i < count; ++i) {
-            if (i > 0 && ((unsettled >> i) & 1) == 0) {
+    std::uint32_t unsettled = (std::uint32_t{1} << plan.count) - 1;
+    for (std::size_t b = 0; b < plan.bases.size(); ++b) {
+        const UInt128 x = b == 0 ? firstPower : PowerOfBase(m, plan.bases[b], plan.cofactor); // base^((n-1)/product)
+        for (int i = 0; i < plan.count; ++i) {
+            const bool check = i == 0 && !(b == 0 && fermatChecked);
+            if (!check && ((unsettled >> i) & 1) == 0) {
                 continue;
             }
-            const UInt128 q = chosen[static_cast<std::size_t>(i)];
-            const UInt128 z = product == q ? x : m.Power(x, product / q); // base^((n-1)/q)
-            if (i == 0 && m.Power(z, q) != one) {
+            const UInt128 q = plan.chosen[static_cast<std::size_t>(i)];
+            const UInt128 z = plan.product == q ? x : m.Power(x, plan.product / q); // base^((n-1)/q)
+            if (check && m.Power(z, q) != one) {
                 return Primality::Composite; // base^(n-1) != 1: Fermat's little theorem fails
             }
             if (((unsettled >> i) & 1) != 0 && z != one) {
@@ -193,18 +224,30 @@ Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF)
         if (Gcd(differences, n) != 1) {
             return Primality::Composite;
         }
-        if (SquareExceeds(f, n)) {
+        if (SquareExceeds(plan.f, n)) {
             return Primality::Prime; // a prime factor at most sqrt(n) would be at least F + 1
         }
         // n^(1/3) <= F < n^(1/2): n = c2 F^2 + c1 F + 1 is a product of two factors 1 mod F
         // exactly when c1^2 - 4 c2 is a square (Brillhart, Lehmer and Selfridge, 1975).
-        const UInt128 r = (n - 1) / f;
-        const UInt128 c1 = r % f;
-        const UInt128 c2 = r / f;
+        const UInt128 r = (n - 1) / plan.f;
+        const UInt128 c1 = r % plan.f;
+        const UInt128 c2 = r / plan.f;
         const UInt128 square = c1 * c1; // c1 < F < 2^64
         return square >= 4 * c2 && IsSquare(square - 4 * c2) ? Primality::Composite : Primality::Prime;
     }
     return Primality::Undecided;
+}
+
+} // namespace
+
+Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF)
+{
+    ProofPlan plan;
+    if (!PlanProof(n, factorsOfF, plan)) {
+        return Primality::Undecided;
+    }
+    const Montgomery128 m(n);
+    return FinishProof(plan, m, PowerOfBase(m, plan.bases[0], plan.cofactor), false);
 }
 
 std::optional<SplitValueMinusOne> SplitOfValueMinusOne(const Quadratic& f)

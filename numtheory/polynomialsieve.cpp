@@ -43,8 +43,10 @@ int PiecesOfRound(std::uint64_t low)
 constexpr std::uint64_t LargestSieveBound = std::uint64_t{1} << 42;
 // What a sieve to a bound costs beside crossing off, for choosing how far to sieve, in
 // seconds measured on this project's machine (bench/README.md, "Counting"): making each
-// prime up to the bound and finding its roots, again in each window (some 60 ns a
-// prime near 10^12), then a modular power for each survivor above the bound's square
+// prime up to the bound, finding its roots and crossing off with it, again in each
+// window (some 140 ns a prime: 62 s for the primes below 10^10 sieving 2^27 j of
+// k^2 + 1 near 10^10, 581 s for those below 10^11 sieving 4.55 * 10^9 j near 10^11),
+// then a modular power for each survivor above the bound's square
 // (1.8 us near 2^80, 0.4 us below 2^64), thirteen for a prime by the strong tests
 // (seven below 2^64) and about 1.8 with a proof. A share of about
 // C e^-gamma / ln(bound) of the values survives the sieve (Mertens).
@@ -58,7 +60,7 @@ struct SieveCosts {
     double Sieving(std::uint64_t bound) const
     {
         const auto b = static_cast<double>(bound);
-        return windows * 60e-9 * b / std::log(b);
+        return windows * 140e-9 * b / std::log(b);
     }
     double Primes() const { return sievedTerms * constant / logValue; }
     double Survivors(std::uint64_t bound) const

@@ -2,6 +2,8 @@
 #include "survivorproofs.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <bit>
 #include <cmath>
 
@@ -47,17 +49,6 @@ std::uint64_t Residue(std::int64_t x, std::uint64_t q)
     return static_cast<std::uint64_t>(r < 0 ? r + static_cast<std::int64_t>(q) : r);
 }
 
-void AddPower(std::vector<PrimePower>& factors, std::uint64_t prime, int exponent)
-{
-    for (PrimePower& power : factors) {
-        if (power.prime == prime) {
-            power.exponent += exponent;
-            return;
-        }
-    }
-    factors.push_back({prime, exponent});
-}
-
 } // namespace
 
 std::optional<SurvivorProofs> SurvivorProofs::For(const Quadratic& f, std::int64_t first, std::int64_t last)
@@ -95,11 +86,22 @@ SurvivorProofs::SurvivorProofs(const Quadratic& f, const SplitValueMinusOne& spl
     contentFactors_ = content > 1 ? Factorise(content) : std::vector<PrimePower>{};
 }
 
-bool SurvivorProofs::Decide(std::int64_t k, const std::uint32_t* primes, int count) const
+int SurvivorProofs::Gather(std::int64_t k, const std::uint32_t* primes, int count, PrimePower* factors) const
 {
-    const auto n = static_cast<UInt128>(ValueAt(f_, k));
+    int used = 0;
+    const auto add = [&](std::uint64_t prime, int exponent) {
+        for (int i = 0; i < used; ++i) {
+            if (factors[i].prime == prime) {
+                factors[i].exponent += exponent;
+                return;
+            }
+        }
+        factors[used++] = {prime, exponent};
+    };
+    for (const PrimePower& power : contentFactors_) {
+        add(power.prime, power.exponent);
+    }
     auto rest = static_cast<std::uint64_t>(Magnitude(split_.factored.At(k)));
-    std::vector<PrimePower> factors = contentFactors_;
     for (int i = 0; i < count; ++i) {
         const std::uint64_t q = primes[i];
         int exponent = 0;
@@ -107,13 +109,12 @@ bool SurvivorProofs::Decide(std::int64_t k, const std::uint32_t* primes, int cou
             rest /= q;
             ++exponent;
         }
-        AddPower(factors, q, exponent);
+        add(q, exponent);
     }
     if (rest > 1) {
-        AddPower(factors, rest, 1); // no prime up to the sieve's bound left, and below its square: a prime
+        add(rest, 1); // no prime up to the sieve's bound left, and below its square: a prime
     }
-    const Primality verdict = ProvePrime(n, factors);
-    return verdict == Primality::Undecided ? IsPrime128(n) : verdict == Primality::Prime;
+    return used;
 }
 
 bool SurvivorProofs::IsPrimeValue(std::int64_t k) const
@@ -125,7 +126,16 @@ bool SurvivorProofs::IsPrimeValue(std::int64_t k) const
             primes.push_back(prime.q);
         }
     }
-    return Decide(k, primes.data(), static_cast<int>(primes.size()));
+    std::array<PrimePower, MostFactors> factors{};
+    const int count = Gather(k, primes.data(), static_cast<int>(primes.size()), factors.data());
+    return Decide(k, std::span<const PrimePower>(factors.data(), static_cast<std::size_t>(count)));
+}
+
+bool SurvivorProofs::Decide(std::int64_t k, std::span<const PrimePower> factors) const
+{
+    const auto n = static_cast<UInt128>(ValueAt(f_, k));
+    const Primality verdict = ProvePrime(n, factors);
+    return verdict == Primality::Undecided ? IsPrime128(n) : verdict == Primality::Prime;
 }
 
 std::uint64_t SurvivorProofs::CountPrimes(
@@ -163,10 +173,12 @@ std::uint64_t SurvivorProofs::CountPrimes(
     }
     std::uint64_t primes = 0;
     std::uint32_t slot = 0;
+    std::array<PrimePower, MostFactors> factors{};
     for (std::size_t w = 0; w < wordCount; ++w) {
         for (std::uint64_t x = word(w); x != 0; x &= x - 1, ++slot) {
             const std::int64_t k = first + static_cast<std::int64_t>(64 * w) + std::countr_zero(x);
-            primes += Decide(k, &found[static_cast<std::size_t>(slot) * MostFactorPrimes], counts[slot]) ? 1 : 0;
+            const int count = Gather(k, &found[static_cast<std::size_t>(slot) * MostFactorPrimes], counts[slot], factors.data());
+            primes += Decide(k, std::span<const PrimePower>(factors.data(), static_cast<std::size_t>(count))) ? 1 : 0;
         }
     }
     return primes;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "pocklington.h"
@@ -36,7 +37,12 @@ private:
         std::uint32_t q;
         std::uint32_t root; // the factored linear factor is 0 mod q exactly for k = root mod q
     };
-    bool Decide(std::int64_t k, const std::uint32_t* primes, int count) const;
+    // The prime powers of n - 1 = f(k) - 1 that are known: the content's and the factored
+    // linear factor's, given its primes up to the bound; written to factors, counted.
+    static constexpr int MostFactors = 32; // at most 15 primes of the content and 15 of the factor
+    int Gather(std::int64_t k, const std::uint32_t* primes, int count, PrimePower* factors) const;
+    // Whether f(k) is prime: ProvePrime from those factors, the strong tests where it is undecided.
+    bool Decide(std::int64_t k, std::span<const PrimePower> factors) const;
 
     Quadratic f_;
     SplitValueMinusOne split_;

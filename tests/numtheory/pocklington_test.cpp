@@ -2,6 +2,7 @@
 // below 3.3 * 10^24 and known pseudoprimes; the split of f(k) - 1 into linear factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -32,6 +33,20 @@ std::vector<PrimePower> FactorsOfSquare(std::uint64_t k)
     return factors;
 }
 
+// Multiplies number's prime powers into factors.
+void MultiplyFactors(std::vector<PrimePower>& factors, std::uint64_t number)
+{
+    for (const PrimePower& power : Factorise(number)) {
+        const auto known = std::find_if(
+            factors.begin(), factors.end(), [&](const PrimePower& p) { return p.prime == power.prime; });
+        if (known != factors.end()) {
+            known->exponent += power.exponent;
+        } else {
+            factors.push_back(power);
+        }
+    }
+}
+
 // k^2 + 1 and 2k^2 - 1 near k = 10^12 (values to 2 * 10^24), n - 1 factored from k:
 // every verdict equals IsPrime128's, and every one is a verdict, none Undecided.
 TEST(ProvePrime, AgreesWithStrongTestsNearTenTo24)
@@ -51,20 +66,8 @@ TEST(ProvePrime, AgreesWithStrongTestsNearTenTo24)
             factors = FactorsOfSquare(k); // n - 1 = k^2
         } else {
             factors = {{2, 1}}; // n - 1 = 2 (k - 1)(k + 1)
-            for (const std::uint64_t m : {k - 1, k + 1}) {
-                for (const PrimePower& power : Factorise(m)) {
-                    bool merged = false;
-                    for (PrimePower& known : factors) {
-                        if (known.prime == power.prime) {
-                            known.exponent += power.exponent;
-                            merged = true;
-                        }
-                    }
-                    if (!merged) {
-                        factors.push_back(power);
-                    }
-                }
-            }
+            MultiplyFactors(factors, k - 1);
+            MultiplyFactors(factors, k + 1);
         }
         const Primality verdict = ProvePrime(n, factors);
         ASSERT_NE(verdict, Primality::Undecided) << k;
@@ -83,6 +86,19 @@ TEST(ProvePrime, RefusesFermatPseudoprimes)
 {
     EXPECT_EQ(ProvePrime((UInt128{1} << 32) + 1, std::vector<PrimePower>{{2, 32}}), Primality::Composite);
     EXPECT_EQ(ProvePrime((UInt128{1} << 64) + 1, std::vector<PrimePower>{{2, 64}}), Primality::Composite);
+}
+
+// Chernick's Carmichael numbers (6m + 1)(12m + 1)(18m + 1), whose three factors are
+// prime, pass Fermat's test to every base prime to them; n - 1 = 36m (36m^2 + 11m + 1)
+// fully factored. Never called prime.
+TEST(ProvePrime, RefusesCarmichaelNumbers)
+{
+    for (const std::uint64_t m : {1'000'051ULL, 1'000'181ULL, 1'000'621ULL}) {
+        const UInt128 n = static_cast<UInt128>(6 * m + 1) * (12 * m + 1) * (18 * m + 1);
+        std::vector<PrimePower> factors = Factorise(36 * m);
+        MultiplyFactors(factors, 36 * m * m + 11 * m + 1);
+        EXPECT_NE(ProvePrime(n, factors), Primality::Prime) << m;
+    }
 }
 
 // Undecided, for the caller to settle, when the factors given stay below n^(1/3).
