@@ -17,8 +17,8 @@ namespace {
 constexpr std::array<std::uint64_t, 24> Bases{
     2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89};
 
-// The Jacobi symbol (a / n) for an odd prime a and an odd n > a: (n mod a / a) turned
-// by quadratic reciprocity, (2 / n) from n mod 8.
+// The Jacobi symbol (a / n) for a prime a (one of the bases) and an odd n > a: (2 / n)
+// from n mod 8, for an odd a (n mod a / a) turned by quadratic reciprocity.
 int SmallJacobi(std::uint64_t a, UInt128 n)
 {
     const auto low = static_cast<std::uint64_t>(n);
@@ -185,30 +185,29 @@ bool PlanProof(UInt128 n, std::span<const PrimePower> factorsOfF, ProofPlan& pla
     return true;
 }
 
-UInt128 PowerOfBase(const Montgomery128& m, std::uint64_t base, UInt128 exponent)
-{
-    return base == 2 ? m.PowerOfTwo(exponent) : m.Power(m.From(base), exponent);
-}
+} // namespace
 
-// The proof from the first base's power x = bases[0]^cofactor on; fermatChecked when
-// x^product = 1 is known already.
-Primality FinishProof(const ProofPlan& plan, const Montgomery128& m, UInt128 firstPower, bool fermatChecked)
+Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF)
 {
-    const UInt128 n = plan.n;
+    ProofPlan plan;
+    if (!PlanProof(n, factorsOfF, plan)) {
+        return Primality::Undecided;
+    }
+    const Montgomery128 m(n);
     const UInt128 one = m.One();
     const auto minusOne = [&](UInt128 x) { return x >= one ? x - one : x + n - one; }; // x - 1 mod n, both below n
     UInt128 differences = one; // the product of base^((n-1)/q) - 1 over the settled q
     std::uint32_t unsettled = (std::uint32_t{1} << plan.count) - 1;
-    for (std::size_t b = 0; b < plan.bases.size(); ++b) {
-        const UInt128 x = b == 0 ? firstPower : PowerOfBase(m, plan.bases[b], plan.cofactor); // base^((n-1)/product)
+    for (const std::uint64_t base : plan.bases) {
+        // base^((n-1)/product); powers of 2 need no multiplications, only doublings.
+        const UInt128 x = base == 2 ? m.PowerOfTwo(plan.cofactor) : m.Power(m.From(base), plan.cofactor);
         for (int i = 0; i < plan.count; ++i) {
-            const bool check = i == 0 && !(b == 0 && fermatChecked);
-            if (!check && ((unsettled >> i) & 1) == 0) {
+            if (i > 0 && ((unsettled >> i) & 1) == 0) {
                 continue;
             }
             const UInt128 q = plan.chosen[static_cast<std::size_t>(i)];
             const UInt128 z = plan.product == q ? x : m.Power(x, plan.product / q); // base^((n-1)/q)
-            if (check && m.Power(z, q) != one) {
+            if (i == 0 && m.Power(z, q) != one) {
                 return Primality::Composite; // base^(n-1) != 1: Fermat's little theorem fails
             }
             if (((unsettled >> i) & 1) != 0 && z != one) {
@@ -227,8 +226,10 @@ Primality FinishProof(const ProofPlan& plan, const Montgomery128& m, UInt128 fir
         if (SquareExceeds(plan.f, n)) {
             return Primality::Prime; // a prime factor at most sqrt(n) would be at least F + 1
         }
-        // n^(1/3) <= F < n^(1/2): n = c2 F^2 + c1 F + 1 is a product of two factors 1 mod F
-        // exactly when c1^2 - 4 c2 is a square (Brillhart, Lehmer and Selfridge, 1975).
+        // n^(1/3) <= F < n^(1/2): a composite n is (aF + 1)(bF + 1) with 1 <= a, b and
+        // a + b < F, so n = c2 F^2 + c1 F + 1 with c2 = ab >= 1, c1 = a + b; it is one
+        // exactly when c1^2 - 4 c2 = (a - b)^2 is a square (Brillhart, Lehmer and
+        // Selfridge, 1975).
         const UInt128 r = (n - 1) / plan.f;
         const UInt128 c1 = r % plan.f;
         const UInt128 c2 = r / plan.f;
@@ -236,18 +237,6 @@ Primality FinishProof(const ProofPlan& plan, const Montgomery128& m, UInt128 fir
         return square >= 4 * c2 && IsSquare(square - 4 * c2) ? Primality::Composite : Primality::Prime;
     }
     return Primality::Undecided;
-}
-
-} // namespace
-
-Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF)
-{
-    ProofPlan plan;
-    if (!PlanProof(n, factorsOfF, plan)) {
-        return Primality::Undecided;
-    }
-    const Montgomery128 m(n);
-    return FinishProof(plan, m, PowerOfBase(m, plan.bases[0], plan.cofactor), false);
 }
 
 std::optional<SplitValueMinusOne> SplitOfValueMinusOne(const Quadratic& f)

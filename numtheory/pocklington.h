@@ -29,7 +29,6 @@ enum class Primality { Prime, Composite, Undecided };
 // is a q-th power residue), for the caller to decide otherwise.
 Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF);
 
-
 // f(k) - 1 = content * (alpha k + beta) * (gamma k + delta) in integers, each linear
 // factor with coprime coefficients and alpha, gamma > 0; factored is the one with the
 // larger alpha, so that content * factored(k) outgrows other(k).

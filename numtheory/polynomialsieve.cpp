@@ -500,7 +500,8 @@ public:
             LargestWindowK, std::max<std::int64_t>(1, static_cast<std::int64_t>(windowBytes * 8 / BlockK)) * BlockK);
         windowK_ = std::min(windowK_, (range.last - range.first + 1 + BlockK - 1) / BlockK * BlockK);
 
-        const std::uint64_t tested = std::max<std::uint64_t>(std::uint64_t{1} << 16, 16 * static_cast<std::uint64_t>(terms));
+        const std::uint64_t tested
+            = std::max<std::uint64_t>(std::uint64_t{1} << 16, 16 * static_cast<std::uint64_t>(terms));
         bound_ = std::min(fullBound, LargestSieveBound);
         if (tested < bound_) {
             // Far out for the range's length: the sieve to the square root, or a shorter

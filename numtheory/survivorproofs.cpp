@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "int128.h"
 #include "primality.h"
@@ -117,20 +117,6 @@ int SurvivorProofs::Gather(std::int64_t k, const std::uint32_t* primes, int coun
     return used;
 }
 
-bool SurvivorProofs::IsPrimeValue(std::int64_t k) const
-{
-    std::vector<std::uint32_t> primes;
-    const auto factor = static_cast<std::uint64_t>(Magnitude(split_.factored.At(k)));
-    for (const FactorPrime& prime : primes_) {
-        if (factor % prime.q == 0) {
-            primes.push_back(prime.q);
-        }
-    }
-    std::array<PrimePower, MostFactors> factors{};
-    const int count = Gather(k, primes.data(), static_cast<int>(primes.size()), factors.data());
-    return Decide(k, std::span<const PrimePower>(factors.data(), static_cast<std::size_t>(count)));
-}
-
 bool SurvivorProofs::Decide(std::int64_t k, std::span<const PrimePower> factors) const
 {
     const auto n = static_cast<UInt128>(ValueAt(f_, k));
@@ -177,7 +163,8 @@ std::uint64_t SurvivorProofs::CountPrimes(
     for (std::size_t w = 0; w < wordCount; ++w) {
         for (std::uint64_t x = word(w); x != 0; x &= x - 1, ++slot) {
             const std::int64_t k = first + static_cast<std::int64_t>(64 * w) + std::countr_zero(x);
-            const int count = Gather(k, &found[static_cast<std::size_t>(slot) * MostFactorPrimes], counts[slot], factors.data());
+            const int count
+                = Gather(k, &found[static_cast<std::size_t>(slot) * MostFactorPrimes], counts[slot], factors.data());
             primes += Decide(k, std::span<const PrimePower>(factors.data(), static_cast<std::size_t>(count))) ? 1 : 0;
         }
     }

@@ -27,9 +27,6 @@ public:
     // changes, so threads may count blocks side by side.
     std::uint64_t CountPrimes(const std::uint64_t* bits, std::int64_t start, std::int64_t from, std::int64_t to) const;
 
-    // Whether f(k) is prime, for one value as CountPrimes decides it (for the tests).
-    bool IsPrimeValue(std::int64_t k) const;
-
 private:
     SurvivorProofs(const Quadratic& f, const SplitValueMinusOne& split);
 

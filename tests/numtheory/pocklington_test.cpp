@@ -37,8 +37,8 @@ std::vector<PrimePower> FactorsOfSquare(std::uint64_t k)
 void MultiplyFactors(std::vector<PrimePower>& factors, std::uint64_t number)
 {
     for (const PrimePower& power : Factorise(number)) {
-        const auto known = std::find_if(
-            factors.begin(), factors.end(), [&](const PrimePower& p) { return p.prime == power.prime; });
+        const auto known
+            = std::find_if(factors.begin(), factors.end(), [&](const PrimePower& p) { return p.prime == power.prime; });
         if (known != factors.end()) {
             known->exponent += power.exponent;
         } else {
@@ -122,16 +122,16 @@ struct SplitCase {
 TEST(SplitOfValueMinusOne, SplitsWhereTheDiscriminantIsASquare)
 {
     const std::vector<SplitCase> cases{
-        {{1, 0, 1}, true},        // k^2
-        {{2, 0, -1}, true},       // 2 (k - 1)(k + 1)
-        {{4, -2, 1}, true},       // 2k (2k - 1)
-        {{4, 0, 1}, true},        // 4 k^2
-        {{6, 5, 2}, true},        // (2k + 1)(3k + 1)
-        {{-3, 10, -6}, true},     // -(3k - 7)(k - 1)
-        {{1, 1, 41}, false},      // k^2 + k + 40
-        {{4, 2, 1}, true},        // 2k (2k + 1)
-        {{4, 4, 3}, false},       // 4k^2 + 4k + 2
-        {{0, 3, 1}, false},       // linear
+        {{1, 0, 1}, true},    // k^2
+        {{2, 0, -1}, true},   // 2 (k - 1)(k + 1)
+        {{4, -2, 1}, true},   // 2k (2k - 1)
+        {{4, 0, 1}, true},    // 4 k^2
+        {{6, 5, 2}, true},    // (2k + 1)(3k + 1)
+        {{-3, 10, -6}, true}, // -(3k - 7)(k - 1)
+        {{1, 1, 41}, false},  // k^2 + k + 40
+        {{4, 2, 1}, true},    // 2k (2k + 1)
+        {{4, 4, 3}, false},   // 4k^2 + 4k + 2
+        {{0, 3, 1}, false},   // linear
     };
     for (const SplitCase& c : cases) {
         const auto split = SplitOfValueMinusOne(c.f);

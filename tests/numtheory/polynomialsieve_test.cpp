@@ -135,8 +135,8 @@ std::vector<SieveCase> RandomCases()
         const std::int64_t gamma = draw(1, 3);
         const std::int64_t delta = draw(-50, 50);
         const std::int64_t far = draw(1'000'000'000, 300'000'000'000);
-        cases.push_back({"SplitMinusOneFar" + n, {e * alpha * gamma, e * (alpha * delta + beta * gamma), e * beta * delta + 1},
-            {far, far + 3000}});
+        const Quadratic split{e * alpha * gamma, e * (alpha * delta + beta * gamma), e * beta * delta + 1};
+        cases.push_back({"SplitMinusOneFar" + n, split, {far, far + 3000}});
     }
     cases.push_back({"KSquaredPlusOneFar", {1, 0, 1}, {999'999'995'000, 1'000'000'000'000}}); // values near 10^24
     cases.push_back({"TwoKSquaredMinusOneFar", {2, 0, -1}, {999'999'997'000, 1'000'000'000'000}});
