@@ -55,11 +55,12 @@ struct PolynomialPrimeCount {
 // dividing the discriminant; -c/b for p dividing a; none or every k for p dividing a
 // and b; p = 2 by the two values mod 2. Values of at most S are tested one by one
 // (f(k) = p itself is prime), as are values below 2 (counted in neither).
-// For a short range far out, sieving to isqrt(max f) would cost more than testing:
-// S is then max(2^16, 16 (last - first + 1)) (and at most 2^42), and survivors above
-// S^2 are tested by IsPrime64 / IsPrime128. Where f(k) - 1 splits (ProvesSurvivors),
-// such an S is at most ProvedSieveBound, and survivors above S^2 are proven prime or
-// composite by SurvivorProofs, about one modular power each.
+// Where isqrt(max f) exceeds max(2^16, 16 (last - first + 1)) (a range far out for its
+// length), S is chosen by cost (measured per prime and per modular power): isqrt(max f)
+// (at most 2^42); or that shorter bound, survivors above S^2 then tested by IsPrime64 /
+// IsPrime128; or, where f(k) - 1 splits (ProvesSurvivors), the shorter bound and at most
+// ProvedSieveBound, survivors above S^2 then proven prime or composite by
+// SurvivorProofs, about one modular power each. The counts are the same either way.
 //
 // Memory: one bit per k of a window of at most 2^32 k (512 MiB) and about 40 MB
 // beside it, whatever the threads; memoryBytes below that shrinks the window.
