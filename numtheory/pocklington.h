@@ -22,7 +22,7 @@ enum class Primality { Prime, Composite, Undecided };
 // a^(n-1) = 1 mod n and gcd(a^((n-1)/q) - 1, n) = 1, every prime factor of n is 1 mod
 // F; then n is prime when (F + 1)^2 > n, and for n^(1/3) <= F < n^(1/2) when, writing
 // n = c2 F^2 + c1 F + 1, c1^2 - 4 c2 is no square (Brillhart, Lehmer and Selfridge).
-// The bases are small primes, a quadratic non-residue of n first when 2 divides F (for
+// The bases are small primes, a quadratic non-residue of n first when 2 is a prime of F (for
 // a prime n it settles q = 2). Composite when a base breaks Fermat's little theorem or
 // a test shows a factor; Undecided when the factors do not reach n^(1/3) or 24 bases
 // leave a prime of F unsettled (for a prime n, base a leaves q unsettled only when a
