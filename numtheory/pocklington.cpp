@@ -85,7 +85,9 @@ bool ReachesCubeRoot(UInt128 f, UInt128 n)
     return f * f >= (n + f - 1) / f; // f^2 >= ceil(n / f)
 }
 
-bool IsSquare(UInt128 x)
+// The integer square root of x below 2^127 (so that (root + 1)^2 cannot overflow),
+// from the floating-point one corrected.
+UInt128 FloorSquareRoot(UInt128 x)
 {
     auto root = static_cast<UInt128>(std::sqrt(static_cast<long double>(x)));
     while (root * root > x) {
@@ -94,6 +96,13 @@ bool IsSquare(UInt128 x)
     while ((root + 1) * (root + 1) <= x) {
         ++root;
     }
+    return root;
+}
+
+// Whether x below 2^127 is a perfect square.
+bool IsSquare(UInt128 x)
+{
+    const UInt128 root = FloorSquareRoot(x);
     return root * root == x;
 }
 
@@ -104,18 +113,6 @@ UInt128 PowerOf(const PrimePower& power)
         result *= power.prime;
     }
     return result;
-}
-
-std::int64_t IntegerSquareRoot(Int128 x)
-{
-    auto root = static_cast<Int128>(std::sqrt(static_cast<long double>(x)));
-    while (root * root > x) {
-        --root;
-    }
-    while ((root + 1) * (root + 1) <= x) {
-        ++root;
-    }
-    return static_cast<std::int64_t>(root);
 }
 
 Int128 MagnitudeGcd(Int128 a, Int128 b)
@@ -254,7 +251,7 @@ std::optional<SplitValueMinusOne> SplitOfValueMinusOne(const Quadratic& f)
     if (discriminant < 0) {
         return std::nullopt;
     }
-    const Int128 s = IntegerSquareRoot(discriminant);
+    const auto s = static_cast<Int128>(FloorSquareRoot(static_cast<UInt128>(discriminant)));
     if (s * s != discriminant) {
         return std::nullopt;
     }

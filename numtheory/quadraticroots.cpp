@@ -32,6 +32,28 @@ int JacobiSymbol(std::uint64_t a, std::uint64_t n)
     return n == 1 ? sign : 0;
 }
 
+std::uint64_t InverseMod(std::uint64_t x, std::uint64_t p)
+{
+    std::int64_t r0 = static_cast<std::int64_t>(p);
+    std::int64_t r1 = static_cast<std::int64_t>(x);
+    std::int64_t t0 = 0;
+    std::int64_t t1 = 1;
+    while (r1 != 0) {
+        const std::int64_t quotient = r0 / r1;
+        r0 -= quotient * r1;
+        std::swap(r0, r1);
+        t0 -= quotient * t1;
+        std::swap(t0, t1);
+    }
+    return static_cast<std::uint64_t>(t0 < 0 ? t0 + static_cast<std::int64_t>(p) : t0);
+}
+
+std::uint64_t ResidueMod(std::int64_t x, std::uint64_t p)
+{
+    const std::int64_t r = x % static_cast<std::int64_t>(p);
+    return static_cast<std::uint64_t>(r < 0 ? r + static_cast<std::int64_t>(p) : r);
+}
+
 namespace {
 
 constexpr std::int64_t LargestTable = std::int64_t{1} << 20;
@@ -117,28 +139,6 @@ std::uint64_t NonResidueOf(std::uint64_t p)
     return z;
 }
 
-// x^-1 mod p for 0 < x < p, by Euclid's algorithm on signed 64-bit numbers.
-std::uint64_t Inverse(std::uint64_t x, std::uint64_t p)
-{
-    std::int64_t r0 = static_cast<std::int64_t>(p);
-    std::int64_t r1 = static_cast<std::int64_t>(x);
-    std::int64_t t0 = 0;
-    std::int64_t t1 = 1;
-    while (r1 != 0) {
-        const std::int64_t quotient = r0 / r1;
-        r0 -= quotient * r1;
-        std::swap(r0, r1);
-        t0 -= quotient * t1;
-        std::swap(t0, t1);
-    }
-    return static_cast<std::uint64_t>(t0 < 0 ? t0 + static_cast<std::int64_t>(p) : t0);
-}
-
-std::uint64_t Residue(std::int64_t x, std::uint64_t p)
-{
-    const std::int64_t r = x % static_cast<std::int64_t>(p);
-    return static_cast<std::uint64_t>(r < 0 ? r + static_cast<std::int64_t>(p) : r);
-}
 
 // base[i]^exponent[i] for every lane, right to left with the multiplication into the
 // result chosen without a branch: the lanes' chains are independent, so the processor
@@ -216,8 +216,8 @@ QuadraticRoots::QuadraticRoots(const Quadratic& f)
     for (std::int64_t r = 0; r < size; ++r) {
         const std::int64_t n = (r & 1) != 0 ? r : r + size;
         if ((n & 1) != 0) { // (D / 1) = 1: the class of 1 has roots
-            symbol_[static_cast<std::size_t>(r)]
-                = static_cast<std::int8_t>(JacobiSymbol(Residue(d_, static_cast<std::uint64_t>(n)), static_cast<std::uint64_t>(n)));
+            const auto odd = static_cast<std::uint64_t>(n);
+            symbol_[static_cast<std::size_t>(r)] = static_cast<std::int8_t>(JacobiSymbol(ResidueMod(d_, odd), odd));
         }
     }
 }
@@ -227,7 +227,7 @@ std::uint64_t QuadraticRoots::InverseOfTwoA(std::uint64_t p) const
     const auto m = static_cast<std::uint64_t>(std::llabs(2 * a_));
     std::uint64_t inverse = 0;
     if (minusInverses_.empty()) {
-        inverse = Inverse(m % p, p);
+        inverse = InverseMod(m % p, p);
     } else {
         const bool power = (m & (m - 1)) == 0;
         const std::uint64_t t = minusInverses_[power ? p & (m - 1) : p % m];
@@ -247,12 +247,12 @@ void QuadraticRoots::Append(const std::uint64_t* primes, std::size_t count, std:
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t p = primes[i];
         if (p <= size && size % p == 0) { // p | D: the one root -b / 2a
-            const std::uint64_t twoA = Residue(2 * a_, p);
-            const UInt128 product = static_cast<UInt128>(Residue(-b_, p)) * Inverse(twoA, p);
+            const std::uint64_t twoA = ResidueMod(2 * a_, p);
+            const UInt128 product = static_cast<UInt128>(ResidueMod(-b_, p)) * InverseMod(twoA, p);
             roots.push_back({p, static_cast<std::uint64_t>(product % p)});
             continue;
         }
-        const int symbol = symbol_.empty() ? JacobiSymbol(Residue(d_, p), p)
+        const int symbol = symbol_.empty() ? JacobiSymbol(ResidueMod(d_, p), p)
             : (size & (size - 1)) == 0   ? symbol_[p & (size - 1)] // D = -4, +-8, -16: no division
                                          : symbol_[p % size];
         if (symbol == 1) {

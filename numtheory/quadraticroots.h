@@ -19,6 +19,13 @@ struct PrimeRoot {
 // subtractions, no division. O(log n).
 int JacobiSymbol(std::uint64_t a, std::uint64_t n);
 
+// x^-1 mod p for 0 < x < p and x prime to p (p < 2^63), by Euclid's algorithm on signed
+// 64-bit numbers.
+std::uint64_t InverseMod(std::uint64_t x, std::uint64_t p);
+
+// x mod p in 0 .. p - 1 for any sign of x (0 < p < 2^63).
+std::uint64_t ResidueMod(std::int64_t x, std::uint64_t p);
+
 // For f = ak^2 + bk + c with a != 0 and |a|, |b| and the discriminant D = b^2 - 4ac
 // all below 2^22 (k^2 + 1, 2k^2 - 1, k^2 + k + 41 and most diagonals of the spirals):
 // - (D / p) is a character mod |D| (D = 0 or 1 mod 4), so for |D| up to 2^20 a table

@@ -9,6 +9,7 @@
 
 #include "int128.h"
 #include "primality.h"
+#include "quadraticroots.h"
 #include "sievingprimes.h"
 
 namespace varnik {
@@ -25,29 +26,6 @@ Int128 ValueAt(const Quadratic& f, std::int64_t k)
 }
 
 Int128 Magnitude(Int128 x) { return x < 0 ? -x : x; }
-
-// x^-1 mod q for x prime to q, by Euclid's algorithm.
-std::uint64_t InverseMod(std::uint64_t x, std::uint64_t q)
-{
-    std::int64_t r0 = static_cast<std::int64_t>(q);
-    std::int64_t r1 = static_cast<std::int64_t>(x % q);
-    std::int64_t t0 = 0;
-    std::int64_t t1 = 1;
-    while (r1 != 0) {
-        const std::int64_t quotient = r0 / r1;
-        r0 -= quotient * r1;
-        std::swap(r0, r1);
-        t0 -= quotient * t1;
-        std::swap(t0, t1);
-    }
-    return static_cast<std::uint64_t>(t0 < 0 ? t0 + static_cast<std::int64_t>(q) : t0);
-}
-
-std::uint64_t Residue(std::int64_t x, std::uint64_t q)
-{
-    const std::int64_t r = x % static_cast<std::int64_t>(q);
-    return static_cast<std::uint64_t>(r < 0 ? r + static_cast<std::int64_t>(q) : r);
-}
 
 } // namespace
 
@@ -68,11 +46,11 @@ std::optional<SurvivorProofs> SurvivorProofs::For(const Quadratic& f, std::int64
     }
     const LinearFactor& factor = split->factored;
     for (const std::uint32_t q : PrimesUpTo(bound)) {
-        const std::uint64_t alpha = Residue(factor.alpha, q);
+        const std::uint64_t alpha = ResidueMod(factor.alpha, q);
         if (alpha == 0) {
             continue; // alpha and beta are coprime: q never divides the factor
         }
-        const std::uint64_t minusBeta = (q - Residue(factor.beta, q)) % q;
+        const std::uint64_t minusBeta = (q - ResidueMod(factor.beta, q)) % q;
         const auto root = static_cast<std::uint32_t>(
             static_cast<std::uint64_t>(static_cast<UInt128>(minusBeta) * InverseMod(alpha, q) % q));
         proofs.primes_.push_back({q, root});

@@ -10,31 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "hexwalk.h"
 #include "latticeline.h"
 #include "marking.h"
 #include "squarewalk.h"
 
 namespace varnik {
 namespace {
-
-// The hexagonal spiral walked step by step: ring k starts one step up from its
-// lowest right corner (k, -k) and runs counterclockwise around to it.
-std::vector<GridPoint> WalkHexSpiral(std::int64_t count)
-{
-    std::vector<GridPoint> points{{0, 0}};
-    const GridPoint sides[] = {{0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}, {1, 0}};
-    for (std::int64_t k = 1; static_cast<std::int64_t>(points.size()) < count; ++k) {
-        GridPoint at{k, -k};
-        for (const GridPoint side : sides) {
-            for (std::int64_t s = 0; s < k; ++s) {
-                at = {at.x + side.x, at.y + side.y};
-                points.push_back(at);
-            }
-        }
-    }
-    points.resize(static_cast<std::size_t>(count));
-    return points;
-}
 
 using PointNumbers = std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t>;
 
@@ -64,7 +46,7 @@ TEST_P(NearTheCentre, HalvesFollowTheirPolynomialsFromTheirFirstK)
 {
     const LineCase& c = GetParam();
     const std::vector<GridPoint> walk
-        = c.lattice == Lattice::Square ? test::WalkSquareSpiral(200'000) : WalkHexSpiral(200'000);
+        = c.lattice == Lattice::Square ? test::WalkSquareSpiral(200'000) : test::WalkHexSpiral(200'000);
     const PointNumbers numberAt = NumbersOfWalk(walk);
     const std::int64_t leading = c.lattice == Lattice::Square ? 4 : 3;
     for (const std::int64_t through : {1, 2, 3, 7, 41, 1000, 1565, 12'345, 54'321}) {

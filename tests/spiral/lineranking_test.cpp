@@ -14,30 +14,13 @@
 #include <vector>
 
 #include "hardylittlewood.h"
+#include "hexwalk.h"
 #include "lineranking.h"
 #include "primes.h"
 #include "squarewalk.h"
 
 namespace varnik {
 namespace {
-
-// The hexagonal spiral walked: ring k starts one step up from its lowest right
-// corner (k, -k) and runs counterclockwise around to it.
-std::vector<GridPoint> WalkHexSpiral(std::int64_t count)
-{
-    std::vector<GridPoint> points{{0, 0}};
-    const GridPoint sides[] = {{0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}, {1, 0}};
-    for (std::int64_t k = 1; static_cast<std::int64_t>(points.size()) < count; ++k) {
-        GridPoint at{k, -k};
-        for (const GridPoint side : sides) {
-            for (std::int64_t s = 0; s < k; ++s) {
-                at = {at.x + side.x, at.y + side.y};
-                points.push_back(at);
-            }
-        }
-    }
-    return points;
-}
 
 struct ViewCase {
     const char* name;
@@ -82,7 +65,7 @@ using Key = std::pair<std::int64_t, std::int64_t>;
 std::map<std::int64_t, GridPoint> PictureNumbers(const ViewCase& c)
 {
     const bool square = c.layout == LayoutId::Square;
-    const std::vector<GridPoint> walk = square ? test::WalkSquareSpiral(40'000) : WalkHexSpiral(40'000);
+    const std::vector<GridPoint> walk = square ? test::WalkSquareSpiral(40'000) : test::WalkHexSpiral(40'000);
     const std::int64_t A = c.spacing;
     const std::int64_t cx = c.width / 2 - c.centerX;
     const std::int64_t cy = c.height / 2 - c.centerY;
@@ -173,7 +156,7 @@ TEST_P(RankedView, RowsAsTheWalkCountsThem)
     // its numbers there follow one another, and no polynomial gives them.
     std::map<Key, std::int64_t> numberAt;
     const std::vector<GridPoint> walk
-        = lattice == Lattice::Square ? test::WalkSquareSpiral(40'000) : WalkHexSpiral(40'000);
+        = lattice == Lattice::Square ? test::WalkSquareSpiral(40'000) : test::WalkHexSpiral(40'000);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         numberAt[{walk[i].x, walk[i].y}] = static_cast<std::int64_t>(c.start + i);
     }

@@ -9,10 +9,9 @@
 "use strict";
 const assert = require("node:assert");
 const { execFileSync } = require("node:child_process");
-const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
-const { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab } = require("./explorerpage.js");
+const { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab, StartChromium } = require("./explorerpage.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
 const Width = 641;
@@ -180,10 +179,7 @@ async function Phone(browser) {
 }
 
 async function Main() {
-    fs.rmSync(work, { recursive: true, force: true });
-    fs.mkdirSync(work, { recursive: true });
-    const browser = await puppeteer.launch({ executablePath: chromium, headless: true,
-        args: ["--no-sandbox", "--disable-gpu"] });
+    const browser = await StartChromium(puppeteer, chromium, work);
     const problems = [];
     try {
         const tab = await WatchedTab(browser, problems, Width, Height);

@@ -11,10 +11,10 @@
 // (VARNIK_ONLY=WORD in the environment runs only the steps whose name holds WORD.)
 "use strict";
 const assert = require("node:assert");
-const fs = require("node:fs");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
-const { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab } = require("./explorerpage.js");
+const { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab, StartChromium } =
+    require("./explorerpage.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 const Width = 641;
@@ -439,10 +439,7 @@ async function Phone(browser) {
 }
 
 async function Main() {
-    fs.rmSync(work, { recursive: true, force: true });
-    fs.mkdirSync(work, { recursive: true });
-    const browser = await puppeteer.launch({ executablePath: chromium, headless: true,
-        args: ["--no-sandbox", "--disable-gpu"] });
+    const browser = await StartChromium(puppeteer, chromium, work);
     const problems = [];
     try {
         const tab = await WatchedTab(browser, problems, Width, Height);

@@ -13,6 +13,7 @@ const path = require("node:path");
 const { PNG } = require("pngjs");
 const puppeteer = require("puppeteer-core");
 const grid = require("./squaregrid.js");
+const { StartChromium } = require("./explorerpage.js");
 
 const [renderer, explorer, work, chromium = "/usr/bin/chromium", firefox = "/usr/bin/firefox-esr"] = process.argv.slice(2);
 // Odd sides: the centre pixel is (Width div 2, Height div 2), an easy place to be off by one.
@@ -317,10 +318,7 @@ async function InFirefox() {
 }
 
 async function Main() {
-    fs.rmSync(work, { recursive: true, force: true });
-    fs.mkdirSync(work, { recursive: true });
-    const browser = await puppeteer.launch({ executablePath: chromium, headless: true,
-        args: ["--no-sandbox", "--disable-gpu"] });
+    const browser = await StartChromium(puppeteer, chromium, work);
     const problems = [];
     // Nothing but the page's own folder, its workers' Blob URLs and the page's blank start.
     const folder = "file://" + explorer + "/";

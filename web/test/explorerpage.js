@@ -68,4 +68,11 @@ async function WatchedTab(browser, problems, width, height) {
     return tab;
 }
 
-module.exports = { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab };
+// An empty work folder, and headless Chromium started for a test.
+async function StartChromium(puppeteer, chromium, work) {
+    fs.rmSync(work, { recursive: true, force: true });
+    fs.mkdirSync(work, { recursive: true });
+    return puppeteer.launch({ executablePath: chromium, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+}
+
+module.exports = { Rendered, Canvas, AssertSamePicture, Open, Pause, WatchedTab, StartChromium };
