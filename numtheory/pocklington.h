@@ -10,6 +10,7 @@
 
 #include "factors.h"
 #include "int128.h"
+#include "montgomerylanes.h"
 #include "polynomial.h"
 
 namespace varnik {
@@ -28,6 +29,19 @@ enum class Primality { Prime, Composite, Undecided };
 // leave a prime of F unsettled (for a prime n, base a leaves q unsettled only when a
 // is a q-th power residue), for the caller to decide otherwise.
 Primality ProvePrime(UInt128 n, std::span<const PrimePower> factorsOfF);
+
+// A number and the prime powers of a divisor of n - 1, as ProvePrime takes them.
+struct ProofRequest {
+    UInt128 n = 0;
+    std::span<const PrimePower> factorsOfF;
+};
+
+// ProvePrime's verdict for each request, computed side by side: for n below 2^100 the
+// first base's powers (base^((n-1)/product), its powers for each prime of F, and
+// base^(n-1)) run in vector lanes on path, grouped by exponent length; a number the
+// first base leaves unsettled, or n of 2^100 and more, goes to ProvePrime.
+void ProvePrimes(
+    std::span<const ProofRequest> requests, std::span<Primality> verdicts, VectorPath path = ChosenVectorPath());
 
 // f(k) - 1 = content * (alpha k + beta) * (gamma k + delta) in integers, each linear
 // factor with coprime coefficients and alpha, gamma > 0; factored is the one with the

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int MostFactorPrimes = 16; // a number below 2^54 has at most 14 distinct primes
 constexpr Int128 LargestFactor = Int128{1} << 54;
+constexpr std::size_t ProofChunk = 1024; // survivors proven side by side
 
 Int128 ValueAt(const Quadratic& f, std::int64_t k)
 {
@@ -95,13 +96,6 @@ int SurvivorProofs::Gather(std::int64_t k, const std::uint32_t* primes, int coun
     return used;
 }
 
-bool SurvivorProofs::Decide(std::int64_t k, std::span<const PrimePower> factors) const
-{
-    const auto n = static_cast<UInt128>(ValueAt(f_, k));
-    const Primality verdict = ProvePrime(n, factors);
-    return verdict == Primality::Undecided ? IsPrime128(n) : verdict == Primality::Prime;
-}
-
 std::uint64_t SurvivorProofs::CountPrimes(
     const std::uint64_t* bits, std::int64_t start, std::int64_t from, std::int64_t to) const
 {
@@ -135,17 +129,44 @@ std::uint64_t SurvivorProofs::CountPrimes(
             }
         }
     }
+    // The survivors in chunks: their factors gathered, then proven side by side.
     std::uint64_t primes = 0;
     std::uint32_t slot = 0;
-    std::array<PrimePower, MostFactors> factors{};
+    std::vector<PrimePower> factors;
+    std::vector<ProofRequest> requests;
+    std::vector<std::size_t> ends; // where each request's factors end
+    std::vector<Primality> verdicts;
+    const auto prove = [&] {
+        for (std::size_t r = 0; r < requests.size(); ++r) {
+            const std::size_t from = r == 0 ? 0 : ends[r - 1];
+            requests[r].factorsOfF = std::span<const PrimePower>(factors.data() + from, ends[r] - from);
+        }
+        verdicts.resize(requests.size());
+        ProvePrimes(requests, verdicts);
+        for (std::size_t r = 0; r < requests.size(); ++r) {
+            const bool prime = verdicts[r] == Primality::Undecided ? IsPrime128(requests[r].n)
+                                                                  : verdicts[r] == Primality::Prime;
+            primes += prime ? 1 : 0;
+        }
+        requests.clear();
+        ends.clear();
+        factors.clear();
+    };
+    std::array<PrimePower, MostFactors> gathered{};
     for (std::size_t w = 0; w < wordCount; ++w) {
         for (std::uint64_t x = word(w); x != 0; x &= x - 1, ++slot) {
             const std::int64_t k = first + static_cast<std::int64_t>(64 * w) + std::countr_zero(x);
             const int count
-                = Gather(k, &found[static_cast<std::size_t>(slot) * MostFactorPrimes], counts[slot], factors.data());
-            primes += Decide(k, std::span<const PrimePower>(factors.data(), static_cast<std::size_t>(count))) ? 1 : 0;
+                = Gather(k, &found[static_cast<std::size_t>(slot) * MostFactorPrimes], counts[slot], gathered.data());
+            factors.insert(factors.end(), gathered.begin(), gathered.begin() + count);
+            ends.push_back(factors.size());
+            requests.push_back({static_cast<UInt128>(ValueAt(f_, k)), {}});
+            if (requests.size() == ProofChunk) {
+                prove();
+            }
         }
     }
+    prove();
     return primes;
 }
 

@@ -38,8 +38,6 @@ private:
     // linear factor's, given its primes up to the bound; written to factors, counted.
     static constexpr int MostFactors = 32; // at most 15 primes of the content and 15 of the factor
     int Gather(std::int64_t k, const std::uint32_t* primes, int count, PrimePower* factors) const;
-    // Whether f(k) is prime: ProvePrime from those factors, the strong tests where it is undecided.
-    bool Decide(std::int64_t k, std::span<const PrimePower> factors) const;
 
     Quadratic f_;
     SplitValueMinusOne split_;

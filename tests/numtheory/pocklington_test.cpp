@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "factors.h"
 #include "pocklington.h"
 #include "primality.h"
+#include "vectorpaths.h"
 
 namespace varnik {
 namespace {
@@ -110,6 +112,123 @@ TEST(ProvePrime, UndecidedWithTooFewFactors)
     EXPECT_EQ(ProvePrime(n, std::vector<PrimePower>{{2, 4}}), Primality::Undecided);
     EXPECT_EQ(ProvePrime(n, std::vector<PrimePower>{}), Primality::Undecided);
     EXPECT_EQ(ProvePrime(n, FactorsOfSquare(k)), Primality::Prime);
+}
+
+// Numbers with the prime powers of a divisor of n - 1, proven together.
+struct ProofBatch {
+    std::vector<UInt128> n;
+    std::vector<std::vector<PrimePower>> factors;
+    void Add(UInt128 number, std::vector<PrimePower> powers)
+    {
+        n.push_back(number);
+        factors.push_back(std::move(powers));
+    }
+};
+
+// ProvePrimes on every path this processor runs gives ProvePrime's verdict for every
+// number, and a decided verdict agrees with the strong tests; returns ProvePrime's.
+std::vector<Primality> ExpectSameVerdictsOnEveryPath(const ProofBatch& batch)
+{
+    std::vector<ProofRequest> requests;
+    std::vector<Primality> one;
+    for (std::size_t i = 0; i < batch.n.size(); ++i) {
+        requests.push_back({batch.n[i], batch.factors[i]});
+        one.push_back(ProvePrime(batch.n[i], batch.factors[i]));
+        if (one.back() != Primality::Undecided) {
+            EXPECT_EQ(one.back() == Primality::Prime, IsPrime128(batch.n[i])) << "number " << i;
+        }
+    }
+    for (const VectorPath path : test::RunnableVectorPaths()) {
+        std::vector<Primality> side(requests.size(), Primality::Undecided);
+        ProvePrimes(requests, side, path);
+        for (std::size_t i = 0; i < side.size(); ++i) {
+            EXPECT_EQ(side[i], one[i]) << "number " << i << " on the " << VectorPathName(path) << " path";
+        }
+    }
+    return one;
+}
+
+// Values near k = 10^13 (about 2^87) of three polynomials whose f(k) - 1 splits, with
+// the factors the sieve gives: k^2 + 1 (n - 1 = k^2, F all of it), 2k^2 + 1 (2 k^2),
+// k^2 + k + 1 (k (k + 1), k's factors only: F often between the cube and the square
+// root). Numbers with a factor below 100 are left out, as the sieve leaves them out.
+TEST(ProvePrimes, SameVerdictsOnEveryPathNearTenTo26)
+{
+    std::mt19937_64 random(41);
+    ProofBatch batch;
+    for (int i = 0; i < 9000; ++i) {
+        const std::uint64_t k = 9'000'000'000'000 + random() % 1'000'000'000'000;
+        const UInt128 kk = static_cast<UInt128>(k) * k;
+        const int form = i % 3;
+        const UInt128 n = form == 0 ? kk + 1 : form == 1 ? 2 * kk + 1 : kk + k + 1;
+        if (HasFactorBelow100(n)) {
+            continue;
+        }
+        std::vector<PrimePower> factors = FactorsOfSquare(k);
+        if (form == 1) {
+            MultiplyFactors(factors, 2);
+        } else if (form == 2) {
+            factors = Factorise(k);
+        }
+        batch.Add(n, factors);
+    }
+    const std::vector<Primality> verdicts = ExpectSameVerdictsOnEveryPath(batch);
+    EXPECT_GT(std::count(verdicts.begin(), verdicts.end(), Primality::Prime), 200);
+    EXPECT_GT(std::count(verdicts.begin(), verdicts.end(), Primality::Composite), 1500);
+}
+
+// c 2^e + 1 and c 3^e + 1 for odd c below 200 (primes and composites, n - 1 fully
+// factored) next to the limbs' edges (2^52, 2^64, 2^78) and to the lanes' limit of
+// 2^100, on both sides of it; with powers of 3 the first base is often a cube, which
+// leaves q = 3 to the later bases. Then base-2 Fermat pseudoprimes whose n - 1 is all
+// powers of 2 (2^32 + 1, 2^64 + 1) and Chernick's Carmichael numbers (6m + 1)(12m +
+// 1)(18m + 1) near 2^60 and 2^90, n - 1 = 36m (36m^2 + 11m + 1) fully factored.
+TEST(ProvePrimes, SameVerdictsOnHardCases)
+{
+    ProofBatch batch;
+    for (const int e : {51, 63, 77, 92, 99}) {
+        for (std::uint64_t c = 1; c < 200; c += 2) {
+            std::vector<PrimePower> factors = c > 1 ? Factorise(c) : std::vector<PrimePower>{};
+            factors.push_back({2, e});
+            const UInt128 n = (static_cast<UInt128>(c) << e) + 1;
+            if (!HasFactorBelow100(n) && n >> 104 == 0) {
+                batch.Add(n, factors);
+            }
+        }
+    }
+    for (const int e : {33, 40, 49, 62}) {
+        for (std::uint64_t c = 2; c < 200; c += 2) {
+            UInt128 power = 1;
+            for (int i = 0; i < e; ++i) {
+                power *= 3;
+            }
+            std::vector<PrimePower> factors = Factorise(c);
+            factors.push_back({3, e});
+            const UInt128 n = c * power + 1;
+            if (!HasFactorBelow100(n)) {
+                batch.Add(n, factors);
+            }
+        }
+    }
+    const std::size_t first = batch.n.size();
+    batch.Add((UInt128{1} << 32) + 1, {{2, 32}});
+    batch.Add((UInt128{1} << 64) + 1, {{2, 64}});
+    for (const std::uint64_t start : {std::uint64_t{1} << 16, std::uint64_t{1} << 26}) {
+        int found = 0;
+        for (std::uint64_t m = start; found < 3; ++m) {
+            if (IsPrime64(6 * m + 1) && IsPrime64(12 * m + 1) && IsPrime64(18 * m + 1)) {
+                std::vector<PrimePower> factors = Factorise(36 * m);
+                MultiplyFactors(factors, 36 * m * m + 11 * m + 1);
+                batch.Add(static_cast<UInt128>(6 * m + 1) * (12 * m + 1) * (18 * m + 1), factors);
+                ++found;
+            }
+        }
+    }
+    const std::vector<Primality> verdicts = ExpectSameVerdictsOnEveryPath(batch);
+    for (std::size_t i = first; i < verdicts.size(); ++i) {
+        EXPECT_NE(verdicts[i], Primality::Prime) << "pseudoprime " << i - first;
+    }
+    EXPECT_GT(std::count(verdicts.begin(), verdicts.begin() + static_cast<std::ptrdiff_t>(first), Primality::Prime), 20);
 }
 
 struct SplitCase {

@@ -1,0 +1,180 @@
+// Modular powers side by side: the path chosen, the powers grouped by their exponents'
+// length, and the scalar path in the same Montgomery form as the vector kernels.
+#include "montgomerylanes.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "montgomerylaneskernels.h"
+
+namespace varnik {
+
+namespace {
+
+constexpr std::uint64_t Mask52 = (std::uint64_t{1} << 52) - 1;
+
+int ExponentBits(const LanePower& power)
+{
+    const auto high = static_cast<std::uint64_t>(power.exponent >> 64);
+    return high != 0 ? 128 - std::countl_zero(high) : std::bit_width(static_cast<std::uint64_t>(power.exponent));
+}
+
+void ScalarPower(LanePower& power)
+{
+    const LaneModulus& m = *power.modulus;
+    std::array<UInt128, lanes::WindowEntries> table{};
+    table[0] = m.one;
+    for (int j = 1; j < lanes::WindowEntries; ++j) {
+        table[static_cast<std::size_t>(j)] = m.Multiply(table[static_cast<std::size_t>(j - 1)], power.base);
+    }
+    const int bits = ExponentBits(power);
+    const auto digit = [&](int position) {
+        return static_cast<std::size_t>(power.exponent >> (lanes::WindowBits * position)) & (lanes::WindowEntries - 1);
+    };
+    const int digits = std::max(1, (bits + lanes::WindowBits - 1) / lanes::WindowBits);
+    UInt128 x = table[digit(digits - 1)];
+    for (int position = digits - 2; position >= 0; --position) {
+        for (int s = 0; s < lanes::WindowBits; ++s) {
+            x = m.Multiply(x, x);
+        }
+        x = m.Multiply(x, table[digit(position)]);
+    }
+    power.result = x >= m.n ? x - m.n : x;
+}
+
+VectorPath PathFromEnvironment()
+{
+    const VectorPath best = BestVectorPath();
+    const char* text = std::getenv("VARNIK_VECTORS");
+    if (text == nullptr) {
+        return best;
+    }
+    VectorPath wanted = best;
+    if (std::strcmp(text, "scalar") == 0) {
+        wanted = VectorPath::Scalar;
+    } else if (std::strcmp(text, "avx2") == 0) {
+        wanted = VectorPath::Avx2;
+    } else if (std::strcmp(text, "ifma") == 0) {
+        wanted = VectorPath::Ifma;
+    }
+    return std::min(wanted, best);
+}
+
+} // namespace
+
+LaneModulus::LaneModulus(UInt128 modulus) : n(modulus)
+{
+    const auto low = static_cast<std::uint64_t>(modulus);
+    std::uint64_t x = low; // n^-1 mod 2^64, correct to 3 bits, doubled by each step
+    for (int i = 0; i < 5; ++i) {
+        x *= 2 - low * x;
+    }
+    inverse = 0 - x;
+    one = (UInt128{1} << 104) % modulus;
+}
+
+UInt128 LaneModulus::From(std::uint64_t small) const { return small * one % n; } // below 2^124
+
+// The IFMA kernel's arithmetic in 64-bit words, limb for limb.
+UInt128 LaneModulus::Multiply(UInt128 a, UInt128 b) const
+{
+    const std::uint64_t a0 = static_cast<std::uint64_t>(a) & Mask52;
+    const auto a1 = static_cast<std::uint64_t>(a >> 52);
+    const std::uint64_t b0 = static_cast<std::uint64_t>(b) & Mask52;
+    const auto b1 = static_cast<std::uint64_t>(b >> 52);
+    const std::uint64_t n0 = static_cast<std::uint64_t>(n) & Mask52;
+    const auto n1 = static_cast<std::uint64_t>(n >> 52);
+    const auto low = [](UInt128 product) { return static_cast<std::uint64_t>(product) & Mask52; };
+    const auto high = [](UInt128 product) { return static_cast<std::uint64_t>(product >> 52); };
+    const UInt128 p00 = static_cast<UInt128>(a0) * b0;
+    const UInt128 p01 = static_cast<UInt128>(a0) * b1;
+    const UInt128 p10 = static_cast<UInt128>(a1) * b0;
+    const UInt128 p11 = static_cast<UInt128>(a1) * b1;
+    std::uint64_t t0 = low(p00);
+    std::uint64_t t1 = high(p00) + low(p01) + low(p10);
+    std::uint64_t t2 = high(p01) + high(p10) + low(p11);
+    std::uint64_t t3 = high(p11);
+    std::uint64_t q = (t0 * inverse) & Mask52;
+    t0 += low(static_cast<UInt128>(q) * n0);
+    t1 += high(static_cast<UInt128>(q) * n0) + low(static_cast<UInt128>(q) * n1) + (t0 >> 52);
+    t2 += high(static_cast<UInt128>(q) * n1);
+    q = (t1 * inverse) & Mask52;
+    t1 += low(static_cast<UInt128>(q) * n0);
+    t2 += high(static_cast<UInt128>(q) * n0) + low(static_cast<UInt128>(q) * n1) + (t1 >> 52);
+    t3 += high(static_cast<UInt128>(q) * n1);
+    return (t2 & Mask52) | (static_cast<UInt128>(t3 + (t2 >> 52)) << 52);
+}
+
+VectorPath BestVectorPath()
+{
+    static const VectorPath best = lanes::HasIfma() ? VectorPath::Ifma
+        : lanes::HasAvx2()                           ? VectorPath::Avx2
+                                                     : VectorPath::Scalar;
+    return best;
+}
+
+VectorPath ChosenVectorPath()
+{
+    static const VectorPath chosen = PathFromEnvironment();
+    return chosen;
+}
+
+const char* VectorPathName(VectorPath path)
+{
+    switch (path) {
+    case VectorPath::Ifma:
+        return "IFMA";
+    case VectorPath::Avx2:
+        return "AVX2";
+    case VectorPath::Scalar:
+        break;
+    }
+    return "scalar";
+}
+
+void PowersInLanes(std::span<LanePower> powers, VectorPath path)
+{
+    path = std::min(path, BestVectorPath());
+    if (path == VectorPath::Scalar) {
+        for (LanePower& power : powers) {
+            ScalarPower(power);
+        }
+        return;
+    }
+    // The powers in order of their exponents' length (a counting sort), so a group's
+    // lanes run about as long as each needs.
+    std::array<std::size_t, 129> starts{};
+    for (const LanePower& power : powers) {
+        ++starts[static_cast<std::size_t>(ExponentBits(power))];
+    }
+    std::size_t sum = 0;
+    for (std::size_t& start : starts) {
+        sum += std::exchange(start, sum);
+    }
+    std::vector<LanePower*> order(powers.size());
+    for (LanePower& power : powers) {
+        order[starts[static_cast<std::size_t>(ExponentBits(power))]++] = &power;
+    }
+    const int size = path == VectorPath::Ifma ? lanes::IfmaGroup : lanes::Avx2Group;
+    std::array<LanePower*, std::max(lanes::IfmaGroup, lanes::Avx2Group)> group{};
+    for (std::size_t first = 0; first < order.size(); first += static_cast<std::size_t>(size)) {
+        const std::size_t used = std::min(order.size() - first, static_cast<std::size_t>(size));
+        LanePower spare; // idle lanes repeat the last power into a copy of their own
+        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
+            if (i < used) {
+                group[i] = order[first + i];
+            } else {
+                spare = *order[first + used - 1];
+                group[i] = &spare;
+            }
+        }
+        (path == VectorPath::Ifma ? lanes::IfmaPowers : lanes::Avx2Powers)(group.data());
+    }
+}
+
+} // namespace varnik

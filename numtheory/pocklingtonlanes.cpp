@@ -1,0 +1,101 @@
+// Primality proofs from n - 1 for many numbers side by side: the first base's powers of
+// all of them in vector lanes, stage by stage, and the same verdicts as one by one.
+#include "pocklington.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "proofplan.h"
+
+namespace varnik {
+
+namespace {
+
+struct LaneProof {
+    std::size_t request = 0;
+    ProofPlan plan;
+    LaneModulus modulus;
+    std::size_t firstZ = 0; // base^((n-1)/q) for the plan's primes q, from here in the list of them
+};
+
+// x - 1 mod n for x and one (2^104 mod n) below n.
+UInt128 MinusOne(UInt128 x, const LaneModulus& m) { return x >= m.one ? x - m.one : x + m.n - m.one; }
+
+} // namespace
+
+void ProvePrimes(std::span<const ProofRequest> requests, std::span<Primality> verdicts, VectorPath path)
+{
+    path = std::min(path, BestVectorPath());
+    std::vector<LaneProof> proofs;
+    proofs.reserve(requests.size());
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        const ProofRequest& request = requests[r];
+        if (path == VectorPath::Scalar || request.n >> LaneModulusBits != 0) {
+            verdicts[r] = ProvePrime(request.n, request.factorsOfF);
+            continue;
+        }
+        LaneProof& proof = proofs.emplace_back();
+        if (!PlanProof(request.n, request.factorsOfF, proof.plan)) {
+            verdicts[r] = Primality::Undecided;
+            proofs.pop_back();
+            continue;
+        }
+        proof.request = r;
+        proof.modulus = LaneModulus(request.n);
+    }
+    // x = base^((n-1)/product) for the first base.
+    std::vector<LanePower> powers(proofs.size());
+    for (std::size_t i = 0; i < proofs.size(); ++i) {
+        const LaneProof& proof = proofs[i];
+        powers[i] = {&proof.modulus, proof.modulus.From(proof.plan.firstBase), proof.plan.cofactor, 0};
+    }
+    PowersInLanes(powers, path);
+    // z = x^(product/q) for each prime q of F; z = x where product = q.
+    std::vector<UInt128> z;
+    std::vector<LanePower> zPowers;
+    std::vector<std::size_t> zOfPower;
+    for (std::size_t i = 0; i < proofs.size(); ++i) {
+        LaneProof& proof = proofs[i];
+        proof.firstZ = z.size();
+        for (int j = 0; j < proof.plan.count; ++j) {
+            const UInt128 q = proof.plan.chosen[static_cast<std::size_t>(j)];
+            if (proof.plan.product != q) {
+                zOfPower.push_back(z.size());
+                zPowers.push_back({&proof.modulus, powers[i].result, proof.plan.product / q, 0});
+            }
+            z.push_back(powers[i].result);
+        }
+    }
+    PowersInLanes(zPowers, path);
+    for (std::size_t p = 0; p < zPowers.size(); ++p) {
+        z[zOfPower[p]] = zPowers[p].result;
+    }
+    // base^(n-1) = z^q for the smallest q.
+    for (std::size_t i = 0; i < proofs.size(); ++i) {
+        const LaneProof& proof = proofs[i];
+        powers[i] = {&proof.modulus, z[proof.firstZ], proof.plan.chosen[0], 0};
+    }
+    PowersInLanes(powers, path);
+    for (std::size_t i = 0; i < proofs.size(); ++i) {
+        const LaneProof& proof = proofs[i];
+        const ProofRequest& request = requests[proof.request];
+        Primality& verdict = verdicts[proof.request];
+        if (powers[i].result != proof.modulus.one) {
+            verdict = Primality::Composite; // base^(n-1) != 1: Fermat's little theorem fails
+            continue;
+        }
+        const auto first = z.begin() + static_cast<std::ptrdiff_t>(proof.firstZ);
+        const auto last = first + proof.plan.count;
+        if (std::find(first, last, proof.modulus.one) != last) {
+            verdict = ProvePrime(request.n, request.factorsOfF); // the first base leaves a prime of F unsettled
+            continue;
+        }
+        UInt128 differences = MinusOne(*first, proof.modulus); // times a power of 2, as ProofVerdict allows
+        for (auto x = first + 1; x != last; ++x) {
+            differences = proof.modulus.Multiply(differences, MinusOne(*x, proof.modulus));
+        }
+        verdict = ProofVerdict(proof.plan, differences);
+    }
+}
+
+} // namespace varnik
