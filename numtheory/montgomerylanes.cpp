@@ -18,6 +18,26 @@ namespace {
 
 constexpr std::uint64_t Mask52 = (std::uint64_t{1} << 52) - 1;
 
+double ToDouble(UInt128 x)
+{
+    return static_cast<double>(static_cast<std::uint64_t>(x >> 64)) * 0x1p64 + static_cast<double>(static_cast<std::uint64_t>(x));
+}
+
+// x mod n for x below 2^127 whose quotient by n is below 2^50: the quotient in floating
+// point is off by at most one, so a correction or two replaces a 128-bit division.
+UInt128 ReduceSmallQuotient(UInt128 x, UInt128 n)
+{
+    const auto quotient = static_cast<std::uint64_t>(ToDouble(x) / ToDouble(n));
+    auto rest = static_cast<Int128>(x - quotient * n); // quotient * n < x + n < 2^128: the difference is exact
+    while (rest < 0) {
+        rest += static_cast<Int128>(n);
+    }
+    while (rest >= static_cast<Int128>(n)) {
+        rest -= static_cast<Int128>(n);
+    }
+    return static_cast<UInt128>(rest);
+}
+
 int ExponentBits(const LanePower& power)
 {
     const auto high = static_cast<std::uint64_t>(power.exponent >> 64);
@@ -75,10 +95,11 @@ LaneModulus::LaneModulus(UInt128 modulus) : n(modulus)
         x *= 2 - low * x;
     }
     inverse = 0 - x;
-    one = (UInt128{1} << 104) % modulus;
+    const UInt128 r = UInt128{1} << 104;
+    one = modulus >> 64 != 0 ? ReduceSmallQuotient(r, modulus) : r % modulus;
 }
 
-UInt128 LaneModulus::From(std::uint64_t small) const { return small * one % n; } // below 2^124
+UInt128 LaneModulus::From(std::uint64_t small) const { return ReduceSmallQuotient(small * one, n); } // below 2^124
 
 // The IFMA kernel's arithmetic in 64-bit words, limb for limb.
 UInt128 LaneModulus::Multiply(UInt128 a, UInt128 b) const

@@ -76,6 +76,14 @@ void ProvePrimes(std::span<const ProofRequest> requests, std::span<Primality> ve
         powers[i] = {&proof.modulus, z[proof.firstZ], proof.plan.chosen[0], 0};
     }
     PowersInLanes(powers, path);
+    // Those that pass Fermat's test and settle every prime: their product of the
+    // base^((n-1)/q) - 1 must be prime to n. With IFMA its power (n - 1) shows it, being 1
+    // only when the product has an inverse mod n (then the gcd is left for the rare number
+    // where it is not 1): such a power takes some 70 ns, a gcd of 87-bit numbers some 300.
+    // With AVX2 the power takes about as long as the gcd, which is then taken at once.
+    const bool coprimeByPower = path == VectorPath::Ifma;
+    std::vector<LanePower> products;
+    std::vector<std::size_t> proofOfProduct;
     for (std::size_t i = 0; i < proofs.size(); ++i) {
         const LaneProof& proof = proofs[i];
         const ProofRequest& request = requests[proof.request];
@@ -94,7 +102,20 @@ void ProvePrimes(std::span<const ProofRequest> requests, std::span<Primality> ve
         for (auto x = first + 1; x != last; ++x) {
             differences = proof.modulus.Multiply(differences, MinusOne(*x, proof.modulus));
         }
-        verdict = ProofVerdict(proof.plan, differences);
+        if (!coprimeByPower) {
+            verdict = ProofVerdict(proof.plan, differences);
+            continue;
+        }
+        proofOfProduct.push_back(i);
+        products.push_back({&proof.modulus, differences >= proof.modulus.n ? differences - proof.modulus.n : differences,
+            request.n - 1, 0});
+    }
+    PowersInLanes(products, path);
+    for (std::size_t p = 0; p < products.size(); ++p) {
+        const LaneProof& proof = proofs[proofOfProduct[p]];
+        verdicts[proof.request] = products[p].result == proof.modulus.one
+            ? CoprimeVerdict(proof.plan)
+            : ProofVerdict(proof.plan, products[p].base);
     }
 }
 

@@ -71,11 +71,18 @@ bool SquareExceeds(UInt128 f, UInt128 n)
     return (f + 1) * (f + 1) > n;
 }
 
-// Whether f^3 >= n, without overflow.
+// Whether f^3 >= n, without overflow: in floating point where it is clear, else exactly.
 bool ReachesCubeRoot(UInt128 f, UInt128 n)
 {
     if (f >> 64 != 0) {
         return true;
+    }
+    const auto fx = static_cast<double>(static_cast<std::uint64_t>(f));
+    const double cube = fx * fx * fx;
+    const double nx = static_cast<double>(static_cast<std::uint64_t>(n >> 64)) * 0x1p64
+        + static_cast<double>(static_cast<std::uint64_t>(n));
+    if (cube > nx * (1 + 1e-9) || cube < nx * (1 - 1e-9)) {
+        return cube > nx;
     }
     return f * f >= (n + f - 1) / f; // f^2 >= ceil(n / f)
 }
@@ -150,11 +157,14 @@ bool PlanProof(UInt128 n, std::span<const PrimePower> factorsOfF, ProofPlan& pla
 
 Primality ProofVerdict(const ProofPlan& plan, UInt128 differences)
 {
+    // A power of 2 in the product is prime to n.
+    return Gcd(differences, plan.n) != 1 ? Primality::Composite : CoprimeVerdict(plan);
+}
+
+Primality CoprimeVerdict(const ProofPlan& plan)
+{
     const UInt128 n = plan.n;
-    // Every prime factor of n is 1 mod F (a power of 2 in the product is prime to n).
-    if (Gcd(differences, n) != 1) {
-        return Primality::Composite;
-    }
+    // Every prime factor of n is 1 mod F.
     if (SquareExceeds(plan.f, n)) {
         return Primality::Prime; // a prime factor at most sqrt(n) would be at least F + 1
     }

@@ -40,6 +40,8 @@ bool PlanProof(UInt128 n, std::span<const PrimePower> factorsOfF, ProofPlan& pla
 // composite when it shares a factor with n, else prime when F reaches the square root
 // or Brillhart, Lehmer and Selfridge's test says so.
 Primality ProofVerdict(const ProofPlan& plan, UInt128 differences);
+// The same once that product is known to be prime to n.
+Primality CoprimeVerdict(const ProofPlan& plan);
 
 // The integer square root of x below 2^127 (so that (root + 1)^2 cannot overflow), from
 // the floating-point one corrected.

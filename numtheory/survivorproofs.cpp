@@ -51,6 +51,10 @@ std::optional<SurvivorProofs> SurvivorProofs::For(const Quadratic& f, std::int64
         if (alpha == 0) {
             continue; // alpha and beta are coprime: q never divides the factor
         }
+        if (q == 2) {
+            proofs.evenFactor_ = true; // a shift per survivor, where the sieve would take a hit for every other k
+            continue;
+        }
         const std::uint64_t minusBeta = (q - ResidueMod(factor.beta, q)) % q;
         const auto root = static_cast<std::uint32_t>(
             static_cast<std::uint64_t>(static_cast<UInt128>(minusBeta) * InverseMod(alpha, q) % q));
@@ -80,7 +84,12 @@ int SurvivorProofs::Gather(std::int64_t k, const std::uint32_t* primes, int coun
     for (const PrimePower& power : contentFactors_) {
         add(power.prime, power.exponent);
     }
-    auto rest = static_cast<std::uint64_t>(Magnitude(split_.factored.At(k)));
+    auto rest = static_cast<std::uint64_t>(Magnitude(split_.factored.At(k))); // not 0: the sieve starts above S^2
+    if (evenFactor_ && (rest & 1) == 0) {
+        const int exponent = std::countr_zero(rest);
+        rest >>= exponent;
+        add(2, exponent);
+    }
     for (int i = 0; i < count; ++i) {
         const std::uint64_t q = primes[i];
         int exponent = 0;

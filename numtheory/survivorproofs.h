@@ -35,14 +35,17 @@ private:
         std::uint32_t root; // the factored linear factor is 0 mod q exactly for k = root mod q
     };
     // The prime powers of n - 1 = f(k) - 1 that are known: the content's and the factored
-    // linear factor's, given its primes up to the bound; written to factors, counted.
+    // linear factor's, given its sieved primes that divide it; written to factors, counted.
     static constexpr int MostFactors = 32; // at most 15 primes of the content and 15 of the factor
     int Gather(std::int64_t k, const std::uint32_t* primes, int count, PrimePower* factors) const;
 
     Quadratic f_;
     SplitValueMinusOne split_;
     std::vector<PrimePower> contentFactors_;
-    std::vector<FactorPrime> primes_; // every prime up to the square root of the factor's largest size
+    // The factor's primes up to the square root of its largest size: 2 (when the factor can
+    // be even) taken out per survivor, the odd ones sieved.
+    bool evenFactor_ = false;
+    std::vector<FactorPrime> primes_;
 };
 
 } // namespace varnik
