@@ -122,7 +122,7 @@ bool PlanProof(UInt128 n, std::span<const PrimePower> factorsOfF, ProofPlan& pla
     if (factorsOfF.size() > MostProofPrimes) {
         return false;
     }
-    std::array<std::pair<UInt128, std::uint64_t>, MostProofPrimes> powers{};
+    std::array<std::pair<UInt128, std::uint64_t>, MostProofPrimes> powers; // the first factorsOfF.size() set
     for (std::size_t i = 0; i < factorsOfF.size(); ++i) {
         powers[i] = {PowerOf(factorsOfF[i]), factorsOfF[i].prime};
     }

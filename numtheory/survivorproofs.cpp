@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <span>
 
 #include "int128.h"
@@ -122,7 +123,8 @@ std::uint64_t SurvivorProofs::CountPrimes(
         before[w + 1] = before[w] + static_cast<std::uint32_t>(std::popcount(word(w)));
     }
     const std::uint32_t survivors = before[wordCount];
-    std::vector<std::uint32_t> found(static_cast<std::size_t>(survivors) * MostFactorPrimes);
+    // Written before read (counts say how far), so left unset: zeroing it cost 2 % of a count.
+    const auto found = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(survivors) * MostFactorPrimes);
     std::vector<std::uint8_t> counts(survivors, 0);
     // The sieve of the factored linear factor, noting its primes at the survivors only.
     const std::int64_t first = start + from;
