@@ -141,6 +141,10 @@ std::vector<SieveCase> RandomCases()
     cases.push_back({"KSquaredPlusOneFar", {1, 0, 1}, {999'999'995'000, 1'000'000'000'000}}); // values near 10^24
     cases.push_back({"TwoKSquaredMinusOneFar", {2, 0, -1}, {999'999'997'000, 1'000'000'000'000}});
     cases.push_back({"DiagonalFar", {4, -2, 1}, {499'999'997'000, 500'000'000'000}});
+    // Near k = 10^13 (values about 2^87): the proofs' powers side by side in vector lanes.
+    cases.push_back({"KSquaredPlusOneNear10To13", {1, 0, 1}, {9'999'999'996'000, 10'000'000'000'000}});
+    cases.push_back({"KSquaredPlusKPlusOneNear10To13", {1, 1, 1}, {9'999'999'997'000, 10'000'000'000'000}});
+    cases.push_back({"TwoKSquaredPlusOneNear10To13", {2, 0, 1}, {9'999'999'997'000, 10'000'000'000'000}});
     cases.push_back({"EulerFar", {1, 1, 41}, {999'999'997'000, 1'000'000'000'000}}); // no split: the strong tests
     cases.push_back({"ConstantPrime", {0, 0, 1'000'000'007}, {5, 500}});
     cases.push_back({"ConstantComposite", {0, 0, 1'000'000'008}, {5, 500}});

@@ -2,6 +2,7 @@
 // program, against published counts and trial division.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,26 @@ TEST(CountK, PiecesAddUp)
     EXPECT_EQ(whole.primes, head.primes + tail.primes);
     EXPECT_EQ(whole.values, 200000U); // f(0) = 1 counts in neither
     EXPECT_NEAR(whole.expected, head.expected + tail.expected, 0.11);
+}
+
+// Near k = 10^13 the survivors are proven with their powers in vector lanes: the counts
+// are the same on every path, VARNIK_VECTORS forcing AVX2 or the scalar path as on a
+// machine without AVX-512 (a path this one lacks runs its best instead, same counts).
+TEST(CountK, SameCountsOnEveryVectorPath)
+{
+    for (const char* polynomial : {"k^2+1", "k^2+k+1"}) {
+        const std::vector<std::string> count{
+            "--mark", polynomial, "--count-k", "9999999900000..10000000000000", "--threads", "2"};
+        const CountLine best = Count(count);
+        for (const char* path : {"avx2", "scalar"}) {
+            setenv("VARNIK_VECTORS", path, 1);
+            const CountLine forced = Count(count);
+            unsetenv("VARNIK_VECTORS");
+            EXPECT_EQ(forced.primes, best.primes) << polynomial << " on the " << path << " path";
+            EXPECT_EQ(forced.values, best.values) << polynomial << " on the " << path << " path";
+        }
+        EXPECT_EQ(best.values, 100001U);
+    }
 }
 
 TEST(CountK, ZeroConstantSaysWhy)
