@@ -21,11 +21,12 @@ struct LaneProof {
 // x - 1 mod n for x and one (2^104 mod n) below n.
 UInt128 MinusOne(UInt128 x, const LaneModulus& m) { return x >= m.one ? x - m.one : x + m.n - m.one; }
 
-} // namespace
+// Numbers proven together: enough to fill the lanes' groups, few enough that their
+// plans and powers stay in the cache.
+constexpr std::size_t ChunkSize = 1024;
 
-void ProvePrimes(std::span<const ProofRequest> requests, std::span<Primality> verdicts, VectorPath path)
+void ProveChunk(std::span<const ProofRequest> requests, std::span<Primality> verdicts, VectorPath path)
 {
-    path = std::min(path, BestVectorPath());
     std::vector<LaneProof> proofs;
     proofs.reserve(requests.size());
     for (std::size_t r = 0; r < requests.size(); ++r) {
@@ -116,6 +117,17 @@ void ProvePrimes(std::span<const ProofRequest> requests, std::span<Primality> ve
         verdicts[proof.request] = products[p].result == proof.modulus.one
             ? CoprimeVerdict(proof.plan)
             : ProofVerdict(proof.plan, products[p].base);
+    }
+}
+
+} // namespace
+
+void ProvePrimes(std::span<const ProofRequest> requests, std::span<Primality> verdicts, VectorPath path)
+{
+    path = std::min(path, BestVectorPath());
+    for (std::size_t first = 0; first < requests.size(); first += ChunkSize) {
+        const std::size_t count = std::min(ChunkSize, requests.size() - first);
+        ProveChunk(requests.subspan(first, count), verdicts.subspan(first, count), path);
     }
 }
 
