@@ -1,6 +1,7 @@
 // varnik-bench: modular powers of about 86 bits (the proofs' powers near k = 10^13,
 // values k^2 + 1 near 10^26) per power, on each vector path and one at a time in
-// 128-bit Montgomery arithmetic as the scalar proof does them.
+// 128-bit Montgomery arithmetic as the scalar proof does them; Lucas chains of the same
+// lengths per chain.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -57,6 +58,28 @@ void BM_PowersInLanes(benchmark::State& state, varnik::VectorPath path)
 BENCHMARK_CAPTURE(BM_PowersInLanes, Ifma, varnik::VectorPath::Ifma);
 BENCHMARK_CAPTURE(BM_PowersInLanes, Avx2, varnik::VectorPath::Avx2);
 BENCHMARK_CAPTURE(BM_PowersInLanes, Scalar52BitLimbs, varnik::VectorPath::Scalar);
+
+// Lucas chains of the same lengths, as a proof from n + 1 would climb them: V_e and V_e+1.
+void BM_LucasInLanes(benchmark::State& state, varnik::VectorPath path)
+{
+    if (varnik::BestVectorPath() < path) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    const Batch batch = MakeBatch();
+    std::vector<varnik::LaneLucas> chains;
+    for (const varnik::LanePower& power : batch.powers) {
+        chains.push_back({power.modulus, power.base, power.exponent, 0, 0});
+    }
+    for (auto _ : state) {
+        varnik::LucasInLanes(chains, path);
+        benchmark::DoNotOptimize(chains.data());
+    }
+    PerPower(state);
+}
+BENCHMARK_CAPTURE(BM_LucasInLanes, Ifma, varnik::VectorPath::Ifma);
+BENCHMARK_CAPTURE(BM_LucasInLanes, Avx2, varnik::VectorPath::Avx2);
+BENCHMARK_CAPTURE(BM_LucasInLanes, Scalar52BitLimbs, varnik::VectorPath::Scalar);
 
 // The same powers as the scalar proof computes them (Montgomery128, 64-bit words).
 void BM_Montgomery128Powers(benchmark::State& state)

@@ -38,7 +38,8 @@ UInt128 ReduceSmallQuotient(UInt128 x, UInt128 n)
     return static_cast<UInt128>(rest);
 }
 
-int ExponentBits(const LanePower& power)
+template <typename Work>
+int ExponentBits(const Work& power)
 {
     const auto high = static_cast<std::uint64_t>(power.exponent >> 64);
     return high != 0 ? 128 - std::countl_zero(high) : std::bit_width(static_cast<std::uint64_t>(power.exponent));
@@ -65,6 +66,73 @@ void ScalarPower(LanePower& power)
         x = m.Multiply(x, table[digit(position)]);
     }
     power.result = x >= m.n ? x - m.n : x;
+}
+
+// V_e(p) and V_{e+1}(p) by the ladder: from (V_j, V_{j+1}) a bit of e gives (V_2j, V_2j+1)
+// or (V_2j+1, V_2j+2), with V_2j = V_j^2 - 2 and V_2j+1 = V_j V_j+1 - p (Q = 1). The
+// differences are taken as sums with n - 2 and n - p, below 3n, which the products take.
+void ScalarLucas(LaneLucas& chain)
+{
+    const LaneModulus& m = *chain.modulus;
+    const UInt128 two = m.From(2);
+    UInt128 v = two;
+    UInt128 next = chain.p;
+    for (int bit = ExponentBits(chain) - 1; bit >= 0; --bit) {
+        const bool set = ((chain.exponent >> bit) & 1) != 0;
+        const UInt128 product = m.Multiply(v, next) + (m.n - chain.p);
+        const UInt128 square = m.Multiply(set ? next : v, set ? next : v) + (m.n - two);
+        v = set ? product : square;
+        next = set ? square : product;
+    }
+    const auto reduce = [&m](UInt128 x) { // below 3n
+        x = x >= m.n ? x - m.n : x;
+        return x >= m.n ? x - m.n : x;
+    };
+    chain.v = reduce(v);
+    chain.vNext = reduce(next);
+}
+
+// Each work in groups of the kernel's size, in order of their exponents' length (a
+// counting sort), so a group's lanes run about as long as each needs; idle lanes of the
+// last group repeat its last work into a copy of their own.
+template <typename Work>
+void InGroups(std::span<Work> works, VectorPath path, void (*scalar)(Work&), void (*ifma)(Work* const*),
+    void (*avx2)(Work* const*))
+{
+    path = std::min(path, BestVectorPath());
+    if (path == VectorPath::Scalar) {
+        for (Work& work : works) {
+            scalar(work);
+        }
+        return;
+    }
+    std::array<std::size_t, 129> starts{};
+    for (const Work& work : works) {
+        ++starts[static_cast<std::size_t>(ExponentBits(work))];
+    }
+    std::size_t sum = 0;
+    for (std::size_t& start : starts) {
+        sum += std::exchange(start, sum);
+    }
+    std::vector<Work*> order(works.size());
+    for (Work& work : works) {
+        order[starts[static_cast<std::size_t>(ExponentBits(work))]++] = &work;
+    }
+    const int size = path == VectorPath::Ifma ? lanes::IfmaGroup : lanes::Avx2Group;
+    std::array<Work*, std::max(lanes::IfmaGroup, lanes::Avx2Group)> group{};
+    for (std::size_t first = 0; first < order.size(); first += static_cast<std::size_t>(size)) {
+        const std::size_t used = std::min(order.size() - first, static_cast<std::size_t>(size));
+        Work spare;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
+            if (i < used) {
+                group[i] = order[first + i];
+            } else {
+                spare = *order[first + used - 1];
+                group[i] = &spare;
+            }
+        }
+        (path == VectorPath::Ifma ? ifma : avx2)(group.data());
+    }
 }
 
 VectorPath PathFromEnvironment()
@@ -160,42 +228,12 @@ const char* VectorPathName(VectorPath path)
 
 void PowersInLanes(std::span<LanePower> powers, VectorPath path)
 {
-    path = std::min(path, BestVectorPath());
-    if (path == VectorPath::Scalar) {
-        for (LanePower& power : powers) {
-            ScalarPower(power);
-        }
-        return;
-    }
-    // The powers in order of their exponents' length (a counting sort), so a group's
-    // lanes run about as long as each needs.
-    std::array<std::size_t, 129> starts{};
-    for (const LanePower& power : powers) {
-        ++starts[static_cast<std::size_t>(ExponentBits(power))];
-    }
-    std::size_t sum = 0;
-    for (std::size_t& start : starts) {
-        sum += std::exchange(start, sum);
-    }
-    std::vector<LanePower*> order(powers.size());
-    for (LanePower& power : powers) {
-        order[starts[static_cast<std::size_t>(ExponentBits(power))]++] = &power;
-    }
-    const int size = path == VectorPath::Ifma ? lanes::IfmaGroup : lanes::Avx2Group;
-    std::array<LanePower*, std::max(lanes::IfmaGroup, lanes::Avx2Group)> group{};
-    for (std::size_t first = 0; first < order.size(); first += static_cast<std::size_t>(size)) {
-        const std::size_t used = std::min(order.size() - first, static_cast<std::size_t>(size));
-        LanePower spare; // idle lanes repeat the last power into a copy of their own
-        for (std::size_t i = 0; i < static_cast<std::size_t>(size); ++i) {
-            if (i < used) {
-                group[i] = order[first + i];
-            } else {
-                spare = *order[first + used - 1];
-                group[i] = &spare;
-            }
-        }
-        (path == VectorPath::Ifma ? lanes::IfmaPowers : lanes::Avx2Powers)(group.data());
-    }
+    InGroups(powers, path, ScalarPower, lanes::IfmaPowers, lanes::Avx2Powers);
+}
+
+void LucasInLanes(std::span<LaneLucas> chains, VectorPath path)
+{
+    InGroups(chains, path, ScalarLucas, lanes::IfmaLucas, lanes::Avx2Lucas);
 }
 
 } // namespace varnik

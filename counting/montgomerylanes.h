@@ -47,10 +47,23 @@ struct LanePower {
     UInt128 result = 0;
 };
 
+// One Lucas chain of V_0 = 2, V_1 = p, V_k+1 = p V_k - V_k-1 (the sequence V with Q = 1):
+// v = V_e(p) and vNext = V_e+1(p), p and the results in Montgomery form below n.
+struct LaneLucas {
+    const LaneModulus* modulus = nullptr;
+    UInt128 p = 0;
+    UInt128 exponent = 0;
+    UInt128 v = 0;
+    UInt128 vNext = 0;
+};
+
 // Every power's result, on the path given (a path the processor lacks is taken as the
 // best one it has). The powers are grouped by the length of their exponents, so that
 // lanes of a vector do about the same work: a fixed window of 4 bits, each lane looking
 // up its own table of the base's powers. O(bits) multiplications per power.
 void PowersInLanes(std::span<LanePower> powers, VectorPath path);
+
+// Every chain's pair, the same way: a multiplication and a square per bit of e (the ladder).
+void LucasInLanes(std::span<LaneLucas> chains, VectorPath path);
 
 } // namespace varnik

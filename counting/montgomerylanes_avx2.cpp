@@ -194,6 +194,104 @@ VARNIK_AVX2 void Avx2Powers(LanePower* const* group)
     }
 }
 
+// x + c, limb by limb with the carries moved up.
+VARNIK_AVX2 inline Residue Add(const Residue& x, const Residue& c)
+{
+    const __m256i mask = _mm256_set1_epi64x(Mask26);
+    Residue r;
+    __m256i carry = _mm256_setzero_si256();
+    for (int l = 0; l < Limbs; ++l) {
+        const __m256i sum = _mm256_add_epi64(_mm256_add_epi64(x.l[l], c.l[l]), carry);
+        r.l[l] = l + 1 < Limbs ? _mm256_and_si256(sum, mask) : sum;
+        carry = _mm256_srli_epi64(sum, 26);
+    }
+    return r;
+}
+
+// clear where a lane's mask is 0, chosen where it is all ones.
+VARNIK_AVX2 inline Residue Blend(__m256i set, const Residue& clear, const Residue& chosen)
+{
+    Residue r;
+    for (int l = 0; l < Limbs; ++l) {
+        r.l[l] = _mm256_blendv_epi8(clear.l[l], chosen.l[l], set);
+    }
+    return r;
+}
+
+VARNIK_AVX2 void Avx2Lucas(LaneLucas* const* group)
+{
+    alignas(32) std::uint64_t limbs[5][Vectors][Limbs][Lanes]; // n, p, n - p, n - 2, 2
+    alignas(32) std::uint64_t inverse[Vectors][Lanes];
+    alignas(32) std::uint64_t exponent[Vectors][2][Lanes];
+    int bits = 0;
+    for (int v = 0; v < Vectors; ++v) {
+        for (int i = 0; i < Lanes; ++i) {
+            const LaneLucas& chain = *group[v * Lanes + i];
+            const LaneModulus& modulus = *chain.modulus;
+            const UInt128 two = modulus.From(2);
+            const UInt128 values[5] = {modulus.n, chain.p, modulus.n - chain.p, modulus.n - two, two};
+            for (int j = 0; j < 5; ++j) {
+                Split(values[j], limbs[j][v], i);
+            }
+            inverse[v][i] = modulus.inverse & Mask26;
+            exponent[v][0][i] = static_cast<std::uint64_t>(chain.exponent);
+            exponent[v][1][i] = static_cast<std::uint64_t>(chain.exponent >> 64);
+            const int width = exponent[v][1][i] != 0 ? 128 - std::countl_zero(exponent[v][1][i])
+                                                     : 64 - std::countl_zero(exponent[v][0][i]);
+            bits = std::max(bits, width);
+        }
+    }
+    Modulus m[Vectors];
+    Residue minusP[Vectors];
+    Residue minusTwo[Vectors];
+    Residue value[Vectors];
+    Residue next[Vectors];
+    for (int v = 0; v < Vectors; ++v) {
+        const Residue modulus = Load(limbs[0][v]);
+        for (int l = 0; l < Limbs; ++l) {
+            m[v].n[l] = modulus.l[l];
+        }
+        m[v].inverse = _mm256_load_si256(reinterpret_cast<const __m256i*>(inverse[v]));
+        next[v] = Load(limbs[1][v]);
+        minusP[v] = Load(limbs[2][v]);
+        minusTwo[v] = Load(limbs[3][v]);
+        value[v] = Load(limbs[4][v]);
+    }
+    for (int bit = bits - 1; bit >= 0; --bit) {
+        const __m256i single = _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << (bit & 63)));
+        for (int v = 0; v < Vectors; ++v) {
+            const __m256i word = _mm256_load_si256(reinterpret_cast<const __m256i*>(exponent[v][bit < 64 ? 0 : 1]));
+            const __m256i set = _mm256_cmpeq_epi64(_mm256_and_si256(word, single), single);
+            const Residue product = Add(Multiply(value[v], next[v], m[v]), minusP[v]);
+            const Residue chosen = Blend(set, value[v], next[v]);
+            const Residue square = Add(Multiply(chosen, chosen, m[v]), minusTwo[v]);
+            value[v] = Blend(set, square, product);
+            next[v] = Blend(set, product, square);
+        }
+    }
+    alignas(32) std::uint64_t out[2][Vectors][Limbs][Lanes];
+    for (int v = 0; v < Vectors; ++v) {
+        Store(value[v], out[0][v]);
+        Store(next[v], out[1][v]);
+    }
+    for (int v = 0; v < Vectors; ++v) {
+        for (int i = 0; i < Lanes; ++i) {
+            LaneLucas& chain = *group[v * Lanes + i];
+            const UInt128 n = chain.modulus->n;
+            UInt128 x[2] = {0, 0};
+            for (int j = 0; j < 2; ++j) {
+                for (int l = Limbs - 1; l >= 0; --l) {
+                    x[j] = (x[j] << 26) + out[j][v][l][i];
+                }
+                x[j] = x[j] >= n ? x[j] - n : x[j]; // below 3n
+                x[j] = x[j] >= n ? x[j] - n : x[j];
+            }
+            chain.v = x[0];
+            chain.vNext = x[1];
+        }
+    }
+}
+
 } // namespace varnik::lanes
 
 #else
@@ -202,6 +300,7 @@ namespace varnik::lanes {
 
 bool HasAvx2() { return false; }
 void Avx2Powers(LanePower* const*) { }
+void Avx2Lucas(LaneLucas* const*) { }
 
 } // namespace varnik::lanes
 

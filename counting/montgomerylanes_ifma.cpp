@@ -192,6 +192,85 @@ VARNIK_IFMA void IfmaPowers(LanePower* const* group)
     }
 }
 
+// x + c with the low limb's carry moved up: the limbs the multiply-adds read.
+VARNIK_IFMA inline Residue Add(const Residue& x, const Residue& c)
+{
+    const __m512i low = _mm512_add_epi64(x.lo, c.lo);
+    return {_mm512_and_si512(low, _mm512_set1_epi64(Mask52)),
+        _mm512_add_epi64(_mm512_add_epi64(x.hi, c.hi), _mm512_srli_epi64(low, 52))};
+}
+
+VARNIK_IFMA inline Residue Blend(__mmask8 set, const Residue& clear, const Residue& chosen)
+{
+    return {_mm512_mask_blend_epi64(set, clear.lo, chosen.lo), _mm512_mask_blend_epi64(set, clear.hi, chosen.hi)};
+}
+
+VARNIK_IFMA void IfmaLucas(LaneLucas* const* group)
+{
+    // n0, n1, inverse, p, n - p, n - 2 (two limbs each but the inverse), 2, exponent
+    alignas(64) std::uint64_t words[13][Vectors][Lanes];
+    int bits = 0;
+    for (int v = 0; v < Vectors; ++v) {
+        for (int i = 0; i < Lanes; ++i) {
+            const LaneLucas& chain = *group[v * Lanes + i];
+            const LaneModulus& modulus = *chain.modulus;
+            const UInt128 two = modulus.From(2);
+            const UInt128 values[5] = {modulus.n, chain.p, modulus.n - chain.p, modulus.n - two, two};
+            for (int j = 0; j < 5; ++j) {
+                words[2 * j + (j > 0 ? 1 : 0)][v][i] = static_cast<std::uint64_t>(values[j]) & Mask52;
+                words[2 * j + (j > 0 ? 2 : 1)][v][i] = static_cast<std::uint64_t>(values[j] >> 52);
+            }
+            words[2][v][i] = modulus.inverse & Mask52;
+            words[11][v][i] = static_cast<std::uint64_t>(chain.exponent);
+            words[12][v][i] = static_cast<std::uint64_t>(chain.exponent >> 64);
+            const int width = words[12][v][i] != 0 ? 128 - std::countl_zero(words[12][v][i])
+                                                   : 64 - std::countl_zero(words[11][v][i]);
+            bits = std::max(bits, width);
+        }
+    }
+    Modulus m[Vectors];
+    Residue p[Vectors];
+    Residue minusP[Vectors];
+    Residue minusTwo[Vectors];
+    Residue value[Vectors];
+    Residue next[Vectors];
+    for (int v = 0; v < Vectors; ++v) {
+        m[v] = {_mm512_load_si512(words[0][v]), _mm512_load_si512(words[1][v]), _mm512_load_si512(words[2][v])};
+        p[v] = Load(words[3][v], words[4][v]);
+        minusP[v] = Load(words[5][v], words[6][v]);
+        minusTwo[v] = Load(words[7][v], words[8][v]);
+        value[v] = Load(words[9][v], words[10][v]);
+        next[v] = p[v];
+    }
+    for (int bit = bits - 1; bit >= 0; --bit) {
+        const __m512i single = _mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << (bit & 63)));
+        for (int v = 0; v < Vectors; ++v) {
+            const __mmask8 set = _mm512_test_epi64_mask(_mm512_load_si512(words[bit < 64 ? 11 : 12][v]), single);
+            const Residue product = Add(Multiply(value[v], next[v], m[v]), minusP[v]);
+            const Residue square = Add(Square(Blend(set, value[v], next[v]), m[v]), minusTwo[v]);
+            value[v] = Blend(set, square, product);
+            next[v] = Blend(set, product, square);
+        }
+    }
+    alignas(64) std::uint64_t out[4][Vectors][Lanes];
+    for (int v = 0; v < Vectors; ++v) {
+        Store(value[v], out[0][v], out[1][v]);
+        Store(next[v], out[2][v], out[3][v]);
+    }
+    for (int v = 0; v < Vectors; ++v) {
+        for (int i = 0; i < Lanes; ++i) {
+            LaneLucas& chain = *group[v * Lanes + i];
+            const UInt128 n = chain.modulus->n;
+            const auto reduce = [n](UInt128 x) { // below 3n
+                x = x >= n ? x - n : x;
+                return x >= n ? x - n : x;
+            };
+            chain.v = reduce(out[0][v][i] | (static_cast<UInt128>(out[1][v][i]) << 52));
+            chain.vNext = reduce(out[2][v][i] | (static_cast<UInt128>(out[3][v][i]) << 52));
+        }
+    }
+}
+
 } // namespace varnik::lanes
 
 #else
@@ -200,6 +279,7 @@ namespace varnik::lanes {
 
 bool HasIfma() { return false; }
 void IfmaPowers(LanePower* const*) { }
+void IfmaLucas(LaneLucas* const*) { }
 
 } // namespace varnik::lanes
 

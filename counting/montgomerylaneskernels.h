@@ -19,6 +19,8 @@ bool HasAvx2();
 // a group should have about the same length, since all lanes run as long as the longest.
 void IfmaPowers(LanePower* const* group);
 void Avx2Powers(LanePower* const* group);
+void IfmaLucas(LaneLucas* const* group);
+void Avx2Lucas(LaneLucas* const* group);
 
 // The window's width in bits: a table of 2^WindowBits powers of the base per lane.
 inline constexpr int WindowBits = 4;

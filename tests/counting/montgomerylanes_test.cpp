@@ -1,8 +1,12 @@
-// Modular powers in vector lanes against powers worked out one by one in 128-bit
-// Montgomery arithmetic, on every path this processor runs.
+// Modular powers and Lucas chains in vector lanes against powers worked out one by one in
+// 128-bit Montgomery arithmetic and powers of the Lucas matrix, on every path this
+// processor runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,12 +24,12 @@ UInt128 MultiplyMod(UInt128 a, UInt128 b, UInt128 n)
     return m.Multiply(m.From(a), b);
 }
 
-class PowersInLanesOn : public testing::TestWithParam<VectorPath> { };
+class LanesOn : public testing::TestWithParam<VectorPath> { };
 
 // Moduli of every size from 3 to just below 2^100 (odd, most of them composite),
 // bases from 0 to n - 1 and exponents from 0 to 2^100, in a batch whose length leaves
 // the last group part idle: each result is base^exponent times 2^104 mod n.
-TEST_P(PowersInLanesOn, AgreeWithOneByOne)
+TEST_P(LanesOn, AgreeWithOneByOne)
 {
     std::mt19937_64 random(41);
     const auto draw = [&](int bits) {
@@ -63,7 +67,65 @@ TEST_P(PowersInLanesOn, AgreeWithOneByOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MontgomeryLanes, PowersInLanesOn, testing::ValuesIn(test::RunnableVectorPaths()),
+// (V_e+1, V_e) = M^e (p, 2) for M = [[p, -1], [1, 0]], by powers of the matrix: another
+// way to the Lucas sequence than the ladder the lanes climb.
+std::pair<UInt128, UInt128> LucasByMatrix(UInt128 p, UInt128 e, UInt128 n)
+{
+    using Matrix = std::array<UInt128, 4>;
+    const auto times = [n](const Matrix& x, const Matrix& y) {
+        const auto add = [n](UInt128 a, UInt128 b) { return (a + b) % n; };
+        return Matrix{add(MultiplyMod(x[0], y[0], n), MultiplyMod(x[1], y[2], n)),
+            add(MultiplyMod(x[0], y[1], n), MultiplyMod(x[1], y[3], n)),
+            add(MultiplyMod(x[2], y[0], n), MultiplyMod(x[3], y[2], n)),
+            add(MultiplyMod(x[2], y[1], n), MultiplyMod(x[3], y[3], n))};
+    };
+    Matrix result{1 % n, 0, 0, 1 % n};
+    Matrix power{p, n - 1, 1 % n, 0};
+    for (; e != 0; e >>= 1) {
+        if ((e & 1) != 0) {
+            result = times(result, power);
+        }
+        power = times(power, power);
+    }
+    const UInt128 two = 2 % n;
+    return {(MultiplyMod(result[0], p, n) + MultiplyMod(result[1], two, n)) % n,
+        (MultiplyMod(result[2], p, n) + MultiplyMod(result[3], two, n)) % n};
+}
+
+// Lucas chains on moduli of every size up to 2^100 and indices from 0 to 2^100: V_e and
+// V_e+1, in Montgomery form, as the matrix's powers give them.
+TEST_P(LanesOn, LucasChainsAgreeWithMatrixPowers)
+{
+    std::mt19937_64 random(43);
+    const auto draw = [&](int bits) {
+        const UInt128 x = (static_cast<UInt128>(random()) << 64) | random();
+        return x & ((UInt128{1} << bits) - 1);
+    };
+    const int count = 301;
+    std::vector<LaneModulus> moduli;
+    moduli.reserve(count);
+    std::vector<LaneLucas> chains;
+    std::vector<UInt128> plainP;
+    for (int i = 0; i < count; ++i) {
+        const int bits = 2 + i % (LaneModulusBits - 1);
+        const UInt128 n = std::max<UInt128>(3, draw(bits) | (UInt128{1} << (bits - 1)) | 1);
+        moduli.emplace_back(n);
+        const UInt128 p = i % 5 == 0 ? n - 1 : draw(bits) % n;
+        const UInt128 e = i % 17 == 0 ? i % 2 : draw(1 + static_cast<int>(random() % 100));
+        plainP.push_back(p);
+        chains.push_back({&moduli.back(), MultiplyMod(p, moduli.back().one, n), e, 0, 0});
+    }
+    LucasInLanes(chains, GetParam());
+    for (int i = 0; i < count; ++i) {
+        const LaneLucas& chain = chains[static_cast<std::size_t>(i)];
+        const UInt128 n = chain.modulus->n;
+        const auto [next, v] = LucasByMatrix(plainP[static_cast<std::size_t>(i)], chain.exponent, n);
+        ASSERT_TRUE(chain.v == MultiplyMod(v, chain.modulus->one, n)) << "chain " << i;
+        ASSERT_TRUE(chain.vNext == MultiplyMod(next, chain.modulus->one, n)) << "chain " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MontgomeryLanes, LanesOn, testing::ValuesIn(test::RunnableVectorPaths()),
     [](const auto& info) { return std::string(VectorPathName(info.param)); });
 
 TEST(MontgomeryLanes, SmallBasesInMontgomeryForm)
