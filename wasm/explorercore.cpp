@@ -220,24 +220,13 @@ EXPORT(SetSize) const char* SetSize(int width, int height)
 }
 
 // Spirale ▸: the layout at index of Layouts(), the place at the picture's centre
-// kept where the new layout reaches it, else the new spiral's centre. A layout
-// without a lattice needs a length: the window's first one when none is set.
+// kept where the new layout reaches it (WithLayout).
 EXPORT(SetLayout) const char* SetLayout(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= Layouts().size()) {
         return Returned("keine Spirale dieses Namens");
     }
-    const std::optional<CentreNumber> centre = NumberNearCentre(view);
-    View next = view;
-    next.layout = Layouts()[static_cast<std::size_t>(index)].id;
-    if (!InfoOf(next.layout).lattice && !next.Laenge) {
-        next.Laenge = 360;
-    }
-    if (next.marking && next.marking->kind == Marking::Kind::Line && !LineLattice(*next.marking, next.layout.Id())) {
-        next.marking.reset(); // a line with nothing to follow on this layout
-    }
-    const ViewStep centred = centre ? TryCentredOn(ReturnedToCentre(next), centre->number) : ViewStep{};
-    return Changed(centred.view ? *centred.view : ReturnedToCentre(next));
+    return Changed(WithLayout(view, Layouts()[static_cast<std::size_t>(index)].id));
 }
 
 // Zahlen ▸: the set at index of NumberSets(), with seed for the random one.
@@ -254,24 +243,10 @@ EXPORT(SetNumbers) const char* SetNumbers(int index, std::uint64_t seed)
 // Länge: bounds the picture at length; 0 lets a lattice go on without end.
 EXPORT(SetLength) const char* SetLength(std::int32_t length)
 {
-    View next = view;
-    if (length == 0) {
-        if (!InfoOf(view.layout).lattice) {
-            return Returned("Diese Spirale braucht eine Länge");
-        }
-        next.Laenge.reset();
-    } else {
-        next.Laenge = length;
+    if (length == 0 && !InfoOf(view.layout).lattice) {
+        return Returned("Diese Spirale braucht eine Länge");
     }
-    if (const std::optional<ViewProblem> refused = ProblemOf(next)) {
-        // A shorter spiral may end before the centre: then its centre is shown.
-        if (ProblemOf(ReturnedToCentre(next))) {
-            return Returned(refused->german);
-        }
-        next = ReturnedToCentre(next);
-    }
-    Take(next);
-    return Returned("");
+    return Changed(WithLength(view, length == 0 ? std::nullopt : std::optional<std::int32_t>(length)));
 }
 
 EXPORT(LayoutIndex) int LayoutIndex() { return static_cast<int>(view.layout.Id()); }
@@ -300,6 +275,8 @@ EXPORT(Move) const char* Move(std::int64_t dx, std::int64_t dy) { return Stepped
 EXPORT(CentreOn) const char* CentreOn(std::uint64_t number) { return Stepped(TryCentredOn(view, number)); }
 EXPORT(StartAt) const char* StartAt(std::uint64_t number) { return Stepped(TryStartedAt(view, number)); }
 EXPORT(ZoomAt) const char* ZoomAt(int x, int y, std::int32_t Abstand) { return Stepped(TryZoomed(view, x, y, Abstand)); }
+// One step of the spacing at (x, y) (direction 1 or -1), within the spin range.
+EXPORT(ZoomBy) const char* ZoomBy(int x, int y, int direction) { return Stepped(TryZoomedBy(view, x, y, direction)); }
 EXPORT(ReturnToCentre) void ReturnToCentre() { Take(ReturnedToCentre(view)); }
 
 // The spin ranges: 0 Abstand, 1 Länge; part 0 minimum, 1 maximum, 2 step.
