@@ -8,11 +8,11 @@
 // milliseconds.
 "use strict";
 
-// A worker's answer: the RGBA pixels of a strip of the view it is sent.
+// A worker's answer: the RGBA pixels of the strips of the view it is sent.
 function VarnikDrawStrip(core, job) {
     core.TakeView(job.view);
-    const pixels = core.DrawPart(job.strip.left, job.strip.top, job.strip.width, job.strip.height);
-    return [{ job: job.job, strip: job.strip, pixels }, [pixels.buffer]];
+    const pixels = job.strips.map((strip) => core.DrawPart(strip.left, strip.top, strip.width, strip.height));
+    return [{ job: job.job, strips: job.strips, pixels }, pixels.map((p) => p.buffer)];
 }
 
 class VarnikPainter {
@@ -25,7 +25,7 @@ class VarnikPainter {
         this.base = null; // the view of the picture as core.ViewMessage() gave it
         this.pan = { dx: 0, dy: 0 }; // CSS pixels the view moved since, as core.Move took them
         this.queue = []; // strips not yet sent: { strip, pan } in device pixels of the view at pan
-        this.drawing = 0; // strips of the picture on the workers
+        this.drawing = 0; // messages of strips of the picture on the workers
         this.image = null; // the picture, RGBA
         this.waiters = [];
         const count = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 16));
@@ -124,21 +124,29 @@ class VarnikPainter {
             height: Math.min(this.image.height, top + strip.height) - y, skipX: x - left, skipY: y - top };
     }
 
-    // The next strips still in sight to the workers that are free. A worker gets
-    // the next strip when it hands one back: the strips of a picture replaced
-    // meanwhile are never sent, so ten Gehe zu in a row cost about one.
+    // The next strips still in sight to the workers that are free, as they lie
+    // now: a piece's worth each (strips a move left small go together, so that
+    // a worker makes one scene for them). A worker gets the next strips when it
+    // hands its own back: the strips of a picture replaced meanwhile are never
+    // sent, so ten Gehe zu in a row cost about one.
     Send() {
+        const piece = this.image.width * this.image.height / (8 * this.workers.length);
         for (let i = 0; i < this.workers.length; ++i) {
-            while (!this.busy[i] && this.queue.length > 0) {
+            const strips = [];
+            let area = 0;
+            while (!this.busy[i] && area < piece && this.queue.length > 0) {
                 const { strip, pan } = this.queue.shift();
                 const { left, top, width, height } = this.Now(strip, pan);
-                if (width <= 0 || height <= 0) {
-                    continue; // moved out of sight before it was drawn
+                if (width > 0 && height > 0) { // else moved out of sight before it was drawn
+                    strips.push({ left, top, width, height });
+                    area += width * height;
                 }
+            }
+            if (strips.length > 0) {
                 this.busy[i] = true;
                 this.drawing += 1;
-                this.workers[i].postMessage({ job: { picture: this.picture, pan: this.pan },
-                    strip: { left, top, width, height }, view: { ...this.base, dx: this.pan.dx, dy: this.pan.dy } });
+                this.workers[i].postMessage({ job: { picture: this.picture, pan: this.pan }, strips,
+                    view: { ...this.base, dx: this.pan.dx, dy: this.pan.dy } });
             }
         }
         this.Settled();
@@ -148,9 +156,7 @@ class VarnikPainter {
         this.busy[worker] = false;
         if (answer.job.picture === this.picture) {
             this.drawing -= 1;
-            if (answer.pixels) {
-                this.Place(answer.pixels, answer.strip, answer.job.pan);
-            }
+            answer.pixels?.forEach((pixels, i) => this.Place(pixels, answer.strips[i], answer.job.pan));
         }
         this.Send();
     }
