@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "marking.h"
-#include "places.h"
+#include "layout.h"
 #include "scene.h"
 #include "view.h"
 

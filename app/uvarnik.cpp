@@ -23,11 +23,8 @@
 #include "numberdialog.h"
 #include "numbertext.h"
 #include "picturesaving.h"
-#include "places.h"
-#include "polynomialdialog.h"
-#include "redraw.h"
 #include "strtoint.h"
-#include "svgpicture.h"
+#include "polynomialdialog.h"
 #include "viewexplorer.h"
 
 TForm1::TForm1(QWidget* parent)
@@ -53,12 +50,9 @@ TForm1::TForm1(QWidget* parent)
     connect(ui.PB1, &PaintBox::Paint, this, &TForm1::PB1Paint);
     connect(ui.Edit1, &QLineEdit::textChanged, this, [this] { PB1Paint(ui.Edit1); });
     connect(ui.Edit2, &QLineEdit::textChanged, this, [this] { PB1Paint(ui.Edit2); });
-    connect(ui.archimedisch, &QCheckBox::clicked, this, [this] {
-        if (MenuLayout) { // the box chooses again between its two spirals
-            MenuLayout.reset();
-            UpdateExploring();
-        }
-        PB1Paint(ui.archimedisch);
+    connect(ui.archimedisch, &QCheckBox::clicked, this, [this](bool checked) {
+        // The box chooses between its two spirals, also after the menu picked another layout.
+        ChooseLayout(varnik::Layout(checked));
     });
 
     ui.Edit1->installEventFilter(this);
@@ -130,18 +124,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::PB1Paint(QObject* /*Sender*/)
 {
     try {
+        // Abstand, then Laenge, from the field texts, as the redraw reads them; then
+        // the view's picture drawn by its scene, in bands on the cores when it is
+        // big, and after a pure move only the strips that came into sight.
+        varnik::ReadFields(View, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString());
         const QSize size = ui.PB1->devicePixelSize();
-        if (Explored) {
-            PaintView(size);
-            return;
-        }
-        // The fields read and checked as the redraw reads them, then their picture
-        // drawn by the scene, in bands on the cores when it is big: the redraw's pixels.
-        varnik::RedrawState read;
-        varnik::ReadValues(read, Values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(), CurrentLayout());
-        const varnik::View view = FieldsView();
-        ui.PB1->Draw(&ViewPainter.Draw(view));
-        Readout->setView(view, ViewPainter.CurrentScene());
+        View = varnik::WithSize(View, size.width(), size.height());
+        ui.PB1->Draw(&Painter.Draw(View));
+        Readout->setView(View, Painter.CurrentScene());
     } catch (const std::bad_alloc&) {
         ReportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -171,86 +161,24 @@ void TForm1::ReportError(QString message)
     });
 }
 
-std::int32_t TForm1::FieldSpacing() const { return varnik::StrToInt(ui.Edit1->text().toStdString()); }
-
-// The view at the paint box's size and the fields' values, drawn by the painter
-// that moves what stays in sight, and shown at once.
-void TForm1::PaintView(const QSize& size)
+varnik::View TForm1::ExploringView() const
 {
-    varnik::View view = CurrentView();
-    view.Width = size.width();
-    view.Height = size.height();
-    if (varnik::ProblemOf(view) && view.Laenge) {
-        // A shorter length or a larger spacing no longer reaches the centre shown:
-        // the picture's own centre then.
-        const varnik::View centred = varnik::ReturnedToCentre(view);
-        if (!varnik::ProblemOf(centred)) {
-            view = centred;
-        }
-    }
-    Values.Abstand = view.Abstand;
-    if (view.Laenge) {
-        Values.Laenge = *view.Laenge;
-    }
-    ui.PB1->Draw(&ViewPainter.Draw(view));
-    Explored = view;
-    Readout->setView(view, ViewPainter.CurrentScene());
+    return Exploring || !varnik::InfoOf(View.layout).lattice ? View : varnik::WithLength(View, std::nullopt);
 }
 
-varnik::View TForm1::FieldsView() const
+void TForm1::Explore(const varnik::View& view)
 {
-    const QSize size = ui.PB1->devicePixelSize();
-    varnik::View view;
-    view.layout = CurrentLayout();
-    view.numbers = Numbers;
-    view.Abstand = Values.Abstand;
-    view.Laenge = Values.Laenge;
-    view.Width = size.width();
-    view.Height = size.height();
-    view.marking = Mark;
-    return view;
-}
-
-varnik::View TForm1::CurrentView() const
-{
-    const varnik::Layout layout = CurrentLayout();
-    varnik::View view = Explored.value_or(FieldsView());
-    const std::optional<varnik::CentreNumber> centre
-        = layout != view.layout ? varnik::NumberNearCentre(view) : std::nullopt;
-    view.numbers = Numbers;
-    view.marking = Mark;
-    view.Abstand = FieldSpacing();
-    if (varnik::InfoOf(layout).lattice) {
-        view.Laenge.reset(); // a lattice goes on without end
-    } else {
-        view.Laenge = varnik::StrToInt(ui.Edit2->text().toStdString());
-    }
-    if (layout != view.layout) {
-        view.layout = layout;
-        view.CenterX = 0;
-        view.CenterY = 0;
-        if (centre) {
-            if (const varnik::ViewStep step = varnik::TryCentredOn(view, centre->number); step.view) {
-                view = *step.view;
-            }
-        }
-    }
-    const QSize size = ui.PB1->devicePixelSize();
-    view.Width = size.width();
-    view.Height = size.height();
-    return view;
+    View = view;
+    Exploring = true;
+    UpdateExploring();
 }
 
 void TForm1::DragBy(int dx, int dy)
 {
-    try {
-        // At the edge of what the layout reaches, the picture stops.
-        if (const varnik::ViewStep step = varnik::TryMoved(CurrentView(), dx, dy); step.view) {
-            Explored = step.view;
-            UpdateExploring();
-            PB1Paint(this);
-        }
-    } catch (const std::exception&) { // a field that holds no number: its redraw reports it
+    // At the edge of what the layout reaches, the picture stops.
+    if (const varnik::ViewStep step = varnik::TryMoved(ExploringView(), dx, dy); step.view) {
+        Explore(*step.view);
+        PB1Paint(this);
     }
 }
 
@@ -258,22 +186,11 @@ void TForm1::DragBy(int dx, int dy)
 // under the pointer stays under it.
 void TForm1::ZoomAt(QPointF devicePosition, int direction)
 {
-    try {
-        const varnik::View view = CurrentView();
-        const int next = std::clamp(view.Abstand + direction * ui.UpDown1->increment(), ui.UpDown1->minimum(),
-            ui.UpDown1->maximum());
-        if (next == view.Abstand) {
-            return;
-        }
-        const varnik::ViewStep step = varnik::TryZoomed(view, static_cast<int>(std::floor(devicePosition.x())),
-            static_cast<int>(std::floor(devicePosition.y())), next);
-        if (!step.view) {
-            return;
-        }
-        Explored = step.view;
-        UpdateExploring();
+    const varnik::ViewStep step = varnik::TryZoomedBy(ExploringView(), static_cast<int>(std::floor(devicePosition.x())),
+        static_cast<int>(std::floor(devicePosition.y())), direction);
+    if (step.view) {
+        Explore(*step.view);
         ui.UpDown1->stepOnce(direction); // the field's change redraws
-    } catch (const std::exception&) {
     }
 }
 
@@ -289,78 +206,60 @@ QString Refusal(const varnik::ViewStep& step)
 
 void TForm1::AskGoTo()
 {
-    std::optional<varnik::View> view;
-    try {
-        view = CurrentView();
-    } catch (const std::exception&) {
-        PB1Paint(this); // reports the field that holds no number
-        return;
-    }
+    const varnik::View view = ExploringView();
     NumberDialog dialog(this, QStringLiteral("Gehe zu Zahl"),
         QStringLiteral("Zahl, die in der Mitte des Bildes stehen soll (bis %1):")
-            .arg(QString::fromStdString(varnik::GermanNumber(varnik::LastNumberOf(*view)))),
+            .arg(QString::fromStdString(varnik::GermanNumber(varnik::LastNumberOf(view)))),
         QStringLiteral("Gehe zu"), 1, QString());
-    dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryCentredOn(*view, number)); });
+    dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryCentredOn(view, number)); });
     if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
         return;
     }
-    Explored = varnik::TryCentredOn(*view, *dialog.number()).view;
-    UpdateExploring();
+    Explore(*varnik::TryCentredOn(view, *dialog.number()).view);
     PB1Paint(this);
     // The number now lies at the box's centre pixel; the read-out names it there,
     // once the window has taken back the focus from the dialog.
     const qreal ratio = ui.PB1->devicePixelRatioF();
-    const QPointF centre((view->Width / 2 + 0.5) / ratio, (view->Height / 2 + 0.5) / ratio);
+    const QPointF centre((view.Width / 2 + 0.5) / ratio, (view.Height / 2 + 0.5) / ratio);
     QTimer::singleShot(0, Readout, [this, centre] { Readout->showFor(centre); });
 }
 
 void TForm1::AskStart()
 {
-    std::optional<varnik::View> view;
-    try {
-        view = CurrentView();
-    } catch (const std::exception&) {
-        PB1Paint(this);
-        return;
-    }
+    const varnik::View view = ExploringView();
     NumberDialog dialog(this, QStringLiteral("Startzahl"),
         QStringLiteral("Zahl in der Mitte der Spirale (bis 1.000.000.000.000.000.000):"), QStringLiteral("Übernehmen"),
         1, QString());
-    dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryStartedAt(*view, number)); });
+    dialog.setCheck([&view](std::uint64_t number) { return Refusal(varnik::TryStartedAt(view, number)); });
     if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
         return;
     }
-    Explored = varnik::TryStartedAt(*view, *dialog.number()).view;
-    UpdateExploring();
+    Explore(*varnik::TryStartedAt(view, *dialog.number()).view);
     PB1Paint(this);
 }
 
-// Back to the picture the fields describe, exactly as before any exploring.
+// Back to the picture the fields describe, exactly as before any exploring: the
+// spiral from 1 at the centre, bounded by the field "Länge" again.
 void TForm1::ReturnToCentre()
 {
-    if (!Explored) {
+    if (!Exploring) {
         return;
     }
-    Explored.reset();
+    Exploring = false;
     UpdateExploring();
+    Reported([this] {
+        View = varnik::WithLength(varnik::StartedAt(View, 1), varnik::StrToInt(ui.Edit2->text().toStdString()));
+        return true;
+    });
     PB1Paint(this);
 }
 
-void TForm1::UpdateExploring() { CentreAction->setEnabled(Explored.has_value()); }
+void TForm1::UpdateExploring() { CentreAction->setEnabled(Exploring); }
 
 std::optional<QImage> TForm1::ShownPicture()
 {
     return Reported([this] {
-        if (Explored) {
-            const varnik::TBitmap picture = varnik::Scene(*Explored).Draw();
-            return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
-                picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
-                .copy();
-        }
-        varnik::SpiralValues values; // the window's own stay as the last redraw left them
-        const QSize size = ui.PB1->devicePixelSize();
-        const varnik::TBitmap picture = varnik::Redraw(values, ui.Edit1->text().toStdString(),
-            ui.Edit2->text().toStdString(), CurrentLayout(), size.width(), size.height(), Marked(), Numbers);
+        const varnik::TBitmap picture = varnik::Scene(View).Draw();
         return QImage(reinterpret_cast<const uchar*>(picture.Pixels().data()), picture.Width(), picture.Height(),
             picture.Width() * qsizetype{sizeof(varnik::TColor)}, QImage::Format_RGB32)
             .copy();
@@ -370,15 +269,9 @@ std::optional<QImage> TForm1::ShownPicture()
 std::optional<std::string> TForm1::ShownSvg()
 {
     return Reported([this] {
-        if (Explored) {
-            std::string svg;
-            varnik::Scene(*Explored).WriteSvg([&svg](std::string_view piece) { svg += piece; });
-            return svg;
-        }
-        varnik::SpiralValues values;
-        const QSize size = ui.PB1->devicePixelSize();
-        return varnik::SvgPicture(values, ui.Edit1->text().toStdString(), ui.Edit2->text().toStdString(),
-            CurrentLayout(), size.width(), size.height(), Marked(), Numbers);
+        std::string svg;
+        varnik::Scene(View).WriteSvg([&svg](std::string_view piece) { svg += piece; });
+        return svg;
     });
 }
 
@@ -398,9 +291,12 @@ template <typename Make> std::optional<std::invoke_result_t<Make>> TForm1::Repor
 // from the pixels.
 void TForm1::SavePicture()
 {
+    // The length shown in its field, also while an explored lattice goes on without end.
+    const int Laenge = View.Laenge.value_or(ui.Edit2->text().toInt());
+    const bool boxSpiral = View.layout == varnik::LayoutId::Square || View.layout == varnik::LayoutId::Archimedean;
     const QString path = AskPictureFile(this,
-        MenuLayout ? PictureFileName(Values.Abstand, Values.Laenge, QString::fromUtf8(InfoOf(*MenuLayout).name))
-                   : PictureFileName(Values.Abstand, Values.Laenge, ui.archimedisch->isChecked()));
+        boxSpiral ? PictureFileName(View.Abstand, Laenge, View.layout == varnik::LayoutId::Archimedean)
+                  : PictureFileName(View.Abstand, Laenge, QString::fromUtf8(varnik::InfoOf(View.layout).name)));
     if (path.isEmpty()) {
         return;
     }
@@ -428,8 +324,7 @@ void TForm1::ShowPictureMenu(QPoint position)
     // spiral and the hexagonal one (which has no vertical lines); none beyond the
     // last number a view has.
     const std::optional<varnik::NumberAtPixel> under = Readout->numberAt(position);
-    const varnik::Layout layout = CurrentLayout();
-    const std::optional<varnik::Lattice> lattice = varnik::InfoOf(layout).lattice;
+    const std::optional<varnik::Lattice> lattice = varnik::InfoOf(View.layout).lattice;
     if (lattice && under && static_cast<std::uint64_t>(under->Number) <= varnik::MaxViewNumber) {
         const std::int64_t number = under->Number;
         QMenu* lines = menu.addMenu(
@@ -447,7 +342,7 @@ void TForm1::ShowPictureMenu(QPoint position)
         }
     }
     menu.addAction(MarkPolynomialAction);
-    if (varnik::InfoOf(layout).lattice) {
+    if (lattice) {
         menu.addAction(QStringLiteral("Reichste Linien…"), this, &TForm1::ShowRichestLines)
             ->setObjectName(QStringLiteral("RichestLinesAction"));
     }
@@ -457,8 +352,11 @@ void TForm1::ShowPictureMenu(QPoint position)
     menu.addAction(StartAction);
     menu.addAction(CentreAction);
     menu.addSeparator();
-    AddLayoutMenu(menu, CurrentLayout(), [this](varnik::Layout layout) { ChooseLayout(layout); });
-    AddNumbersMenu(menu, Numbers, [this](varnik::NumberSetId set) { ChooseNumbers(set); });
+    AddLayoutMenu(menu, View.layout, [this](varnik::Layout layout) {
+        ui.archimedisch->setChecked(layout == varnik::LayoutId::Archimedean);
+        ChooseLayout(layout);
+    });
+    AddNumbersMenu(menu, View.numbers, [this](varnik::NumberSetId set) { ChooseNumbers(set); });
     menu.addSeparator();
     menu.addAction(AboutAction);
     Readout->dismiss(); // not over the menu; the next move brings it back
@@ -467,52 +365,45 @@ void TForm1::ShowPictureMenu(QPoint position)
 
 void TForm1::ShowRichestLines()
 {
-    // The view on the box: the explored one, or the fields' picture.
-    varnik::View view = Explored.value_or(FieldsView());
-    view.marking.reset(); // the ranking lists every line, marked or not
+    // The ranking lists every line of the view on the box, marked or not.
+    const varnik::View view = varnik::WithMarking(View, std::nullopt);
     auto* dialog = new LineRankDialog(this, view);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &LineRankDialog::linePicked, this, [this](const varnik::Marking& marking) { SetMarking(marking); });
     dialog->show();
 }
 
-varnik::Layout TForm1::CurrentLayout() const
-{
-    return MenuLayout ? *MenuLayout : varnik::Layout(ui.archimedisch->isChecked());
-}
-
-// The check box's two spirals are picked by setting the box as a click would;
-// the others hold the box unchecked.
+// An explored view keeps the number at its centre where the new layout reaches
+// it, on a lattice without end; the fields' picture stays at its spiral's centre.
 void TForm1::ChooseLayout(varnik::Layout layout)
 {
-    const bool archimedean = layout == varnik::LayoutId::Archimedean;
-    if (archimedean || layout == varnik::LayoutId::Square) {
-        MenuLayout.reset();
-    } else {
-        MenuLayout = layout;
-    }
-    ui.archimedisch->setChecked(archimedean);
-    UpdateExploring();
+    Reported([this, layout] {
+        const std::int32_t Laenge = varnik::StrToInt(ui.Edit2->text().toStdString());
+        const std::optional<std::int32_t> length
+            = Exploring && varnik::InfoOf(layout).lattice ? std::nullopt : std::optional(Laenge);
+        const varnik::View next = varnik::WithLayout(View, layout, length);
+        View = Exploring ? next : varnik::ReturnedToCentre(next);
+        return true;
+    });
     PB1Paint(this);
 }
 
 // The random numbers ask for their seed, the one shown before offered again.
 void TForm1::ChooseNumbers(varnik::NumberSetId set)
 {
-    varnik::Numbers chosen{set, Numbers.seed};
+    varnik::Numbers chosen{set, View.numbers.seed};
     if (set == varnik::NumberSetId::Random) {
         NumberDialog dialog(this, QStringLiteral("Zufall wie Primzahlen verteilt"),
             QStringLiteral("Startwert des Zufalls (jede Zahl n wird mit der Wahrscheinlichkeit 1/ln n gewählt):"),
-            QStringLiteral("Übernehmen"), 0, QString(), Numbers.seed);
+            QStringLiteral("Übernehmen"), 0, QString(), View.numbers.seed);
         dialog.setMaximum(UINT64_MAX); // every seed the renderer takes
         if (dialog.exec() != QDialog::Accepted || !dialog.number()) {
             return;
         }
         chosen.seed = *dialog.number();
     }
-    Numbers = chosen;
-    Legend->setNumbers(Numbers);
-    UpdateExploring();
+    View = varnik::WithNumbers(View, chosen);
+    Legend->setNumbers(View.numbers);
     PB1Paint(this);
 }
 
@@ -541,8 +432,8 @@ void TForm1::ShowAbout()
 
 void TForm1::SetMarking(std::optional<varnik::Marking> marking)
 {
-    Mark = std::move(marking);
-    ClearMarkingAction->setEnabled(Mark.has_value());
+    View = varnik::WithMarking(View, std::move(marking));
+    ClearMarkingAction->setEnabled(View.marking.has_value());
     PB1Paint(this);
 }
 

@@ -10,8 +10,6 @@
 
 #include "layout.h"
 #include "numberreadout.h"
-#include "numberset.h"
-#include "redrawstate.h"
 #include "scenepainter.h"
 #include "ui_uvarnik.h"
 #include "view.h"
@@ -37,8 +35,8 @@ private:
     void CentreOnPrimaryScreen();
     void CreateActions();
 
-    // The picture the paint box shows, drawn anew for the fields' values and its
-    // size in device pixels; nothing, with the failure reported, when it fails.
+    // The picture the paint box shows, the view's scene drawn anew at the paint
+    // box's size in device pixels; nothing, with the failure reported, when it fails.
     std::optional<QImage> ShownPicture();
     // The same picture as an SVG document.
     std::optional<std::string> ShownSvg();
@@ -56,34 +54,27 @@ private:
     void SetMarking(std::optional<varnik::Marking> marking);
 
     // Exploring: once the user drags, turns the wheel over the picture, goes to a
-    // number or sets a start number, the paint box shows Explored instead of the
-    // picture the fields describe: on a lattice a view without end, on the other
-    // layouts the fields' picture moved. Zur Mitte returns to the fields' picture.
-    void PaintView(const QSize& size);
-    // The picture the fields describe as a view, as the last redraw read them.
-    varnik::View FieldsView() const;
-    // The view to explore from: the explored one as the window's values now ask
-    // for it (spacing, length, layout, numbers, marking, size), or the fields'
-    // picture, without end on a lattice. A new layout shows the number that
-    // stood nearest to the centre at the centre again, where it reaches it.
-    varnik::View CurrentView() const;
+    // number or sets a start number, the view moves away from the picture the
+    // fields describe: on a lattice it goes on without end, on the other layouts
+    // it stays within the fields' picture. Zur Mitte returns to the fields' picture.
+    // The view to explore from: the one shown, on a lattice without end.
+    varnik::View ExploringView() const;
+    // Shows an explored view, reached by a step of the core.
+    void Explore(const varnik::View& view);
     void DragBy(int dx, int dy);
     void ZoomAt(QPointF devicePosition, int direction);
     void AskGoTo();
     void AskStart();
     void ReturnToCentre();
     void UpdateExploring();
-    std::int32_t FieldSpacing() const;
 
-    // The layout and the numbers shown. Until the user picks from the menus
-    // "Spirale" and "Zahlen", the check box alone chooses the layout and the
-    // numbers are the primes. A layout other than the check box's two, picked
-    // from the menu, holds until the box is clicked or the menu picks again;
-    // while it is shown the box is unchecked (it is not the Archimedean spiral).
-    varnik::Layout CurrentLayout() const;
+    // The layout picked from the menu "Spirale" or by the check box, which alone
+    // chooses until the menu is used. The menu's "quadratisch" and "archimedisch"
+    // set the box as a click would; a layout other than the box's two holds the
+    // box unchecked (it is not the Archimedean spiral) until the box is clicked or
+    // the menu picks again.
     void ChooseLayout(varnik::Layout layout);
     void ChooseNumbers(varnik::NumberSetId set);
-    const varnik::Marking* Marked() const { return Mark ? &*Mark : nullptr; }
 
     Ui::TForm1 ui;
     NumberReadout* Readout;
@@ -96,14 +87,14 @@ private:
     QAction* StartAction;
     QAction* CentreAction;
     class ViewExplorer* Explorer;
-    std::optional<varnik::View> Explored; // in device pixels, while exploring
-    varnik::ScenePainter ViewPainter;
-    std::optional<varnik::Marking> Mark;
-    std::optional<varnik::Layout> MenuLayout; // Sacks, hexagonal or Vogel, when picked
-    varnik::Numbers Numbers;
     class ColourLegend* Legend;
-    QString PolynomialText;      // as last typed, offered again
-    varnik::SpiralValues Values; // Abstand and Laenge as read by the last redraw
+    // What the paint box shows, in device pixels: Abstand and Laenge as the last
+    // redraw read them from the fields, the layout, the numbers, the marking, and
+    // once the user explores, the place.
+    varnik::View View;
+    bool Exploring = false; // the view has left the fields' picture: Zur Mitte returns to it
+    varnik::ScenePainter Painter;
+    QString PolynomialText; // as last typed, offered again
     bool errorReportPending = false;
     bool shownBefore = false;
 };

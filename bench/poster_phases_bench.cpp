@@ -9,7 +9,7 @@
 #include "bandedpicture.h"
 #include "pngwriter.h"
 #include "primebits.h"
-#include "redraw.h"
+#include "spirallimits.h"
 
 namespace {
 
@@ -41,16 +41,16 @@ void BM_CentreBand(benchmark::State& state, bool archimedean, const varnik::Comp
     view.Width = Side;
     view.Height = Side;
     const varnik::BandedPicture picture(view, 2);
-    varnik::RedrawState worker = picture.WorkerState();
+    varnik::TBitmap worker = picture.WorkerState();
     const int centreBand = picture.Bands() / 2;
     picture.Draw(centreBand, worker);
     for (auto _ : state) {
         if (compress) {
-            const varnik::CompressedBand band = varnik::CompressBand(worker.Buffer, *compress, false);
+            const varnik::CompressedBand band = varnik::CompressBand(worker, *compress, false);
             benchmark::DoNotOptimize(band.deflated.data());
         } else {
             picture.Draw(centreBand, worker);
-            benchmark::DoNotOptimize(worker.Buffer.Pixels().data());
+            benchmark::DoNotOptimize(worker.Pixels().data());
         }
     }
 }

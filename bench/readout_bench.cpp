@@ -7,9 +7,10 @@
 
 #include <string>
 
+#include "archimedeanlayout.h"
 #include "latticeline.h"
 #include "numbertext.h"
-#include "places.h"
+#include "scene.h"
 #include "squareview.h"
 
 namespace {
@@ -21,17 +22,25 @@ struct ReadoutCase {
 };
 
 // Positions spread over the whole picture, the far corners included.
+// The window's picture at spacing 2, length 2500.
+varnik::View PictureOf(const ReadoutCase& c)
+{
+    varnik::View view;
+    view.layout = varnik::Layout(c.archimedean);
+    view.Laenge = 2500;
+    return varnik::WithSize(view, c.width, c.height);
+}
+
 void BM_Readout(benchmark::State& state, ReadoutCase c)
 {
-    const varnik::SpiralPicture picture = varnik::DescribePicture(2, 2500, c.archimedean, c.width, c.height);
-    varnik::NumberAngles angles;
-    varnik::PrepareAngles(picture, angles);
+    const varnik::Scene picture(PictureOf(c));
+    picture.NumberAt(0, 0); // the angles prepared, as after the window's redraw
     int i = 0;
     for (auto _ : state) {
         const int x = (i * 7919) % c.width;
         const int y = (i * 104'729) % c.height;
         ++i;
-        const auto found = varnik::NumberAt(picture, angles, i % 8 == 0 ? 0 : x, i % 8 == 0 ? 0 : y);
+        const auto found = picture.NumberAt(i % 8 == 0 ? 0 : x, i % 8 == 0 ? 0 : y);
         if (found) {
             benchmark::DoNotOptimize(varnik::DescribeNumber(found->Number));
         }
@@ -40,10 +49,11 @@ void BM_Readout(benchmark::State& state, ReadoutCase c)
 
 void BM_PrepareAngles(benchmark::State& state, ReadoutCase c)
 {
-    const varnik::SpiralPicture picture = varnik::DescribePicture(2, 2500, c.archimedean, c.width, c.height);
+    const varnik::View view = PictureOf(c);
     for (auto _ : state) {
         varnik::NumberAngles angles;
-        varnik::PrepareAngles(picture, angles);
+        const std::unique_ptr<varnik::PlanePath> path = varnik::PathOf(view, angles);
+        dynamic_cast<varnik::ArchimedeanPath&>(*path).PrepareAngles(varnik::FarthestFrom({0, 0, c.width - 1, c.height - 1}, c.width / 2, c.height / 2));
         benchmark::DoNotOptimize(angles.Size());
     }
 }

@@ -1,5 +1,7 @@
 // varnik-bench: the time of one whole redraw, from the two texts to the finished
-// buffer, for the cases that matter; beside it, for comparison in the same run,
+// buffer (the view read from the fields, its scene drawn on one core), for the
+// cases that matter; the window's way to it (its painter, in bands on the cores
+// when big); beside it, for comparison in the same run,
 // the prime table alone, a white frame alone, and for the slowest cases the
 // straightforward drawing (the counter "plain_ratio": its time over the fast one's);
 // and the slowest redraws again with a marking.
@@ -12,8 +14,9 @@
 
 #include "plaindrawing.h"
 #include "primetable.h"
-#include "redraw.h"
+#include "scene.h"
 #include "scenepainter.h"
+#include "spirallimits.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ double PlainSeconds(const Case& c)
     const Clock::time_point start = Clock::now();
     Clock::duration spent{};
     while (runs < 3 || spent < std::chrono::seconds(1)) {
-        varnik::SpiralValues values;
+        varnik::reference::PlainValues values;
         varnik::TBitmap picture = varnik::reference::PlainRedraw(
             values, c.spacing, c.length, c.layout == varnik::LayoutId::Archimedean, c.width, c.height);
         benchmark::DoNotOptimize(picture.Pixels().data());
@@ -46,14 +49,23 @@ double PlainSeconds(const Case& c)
     return std::chrono::duration<double>(spent).count() / runs;
 }
 
+// The view of the case, its fields read as the redraw reads them.
+varnik::View FieldsView(const Case& c)
+{
+    varnik::View view;
+    view.layout = c.layout;
+    view.numbers = c.numbers;
+    view.marking = c.marking;
+    varnik::ReadFields(view, c.spacing, c.length);
+    return varnik::WithSize(view, c.width, c.height);
+}
+
 void BM_Redraw(benchmark::State& state, const Case& c, bool compareWithPlain)
 {
-    varnik::SpiralValues values;
     Clock::duration spent{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        varnik::TBitmap picture = varnik::Redraw(
-            values, c.spacing, c.length, c.layout, c.width, c.height, c.marking ? &*c.marking : nullptr, c.numbers);
+        varnik::TBitmap picture = varnik::Scene(FieldsView(c)).Draw();
         benchmark::DoNotOptimize(picture.Pixels().data());
         spent += Clock::now() - start;
     }
@@ -63,24 +75,13 @@ void BM_Redraw(benchmark::State& state, const Case& c, bool compareWithPlain)
     }
 }
 
-// The window's way to the same picture: the fields read as the redraw reads them,
-// then the view's scene drawn by a fresh painter (in bands on the cores when big).
+// The window's way to the same picture: the fields read, then the view's scene
+// drawn by a fresh painter (in bands on the cores when big).
 void BM_WindowPicture(benchmark::State& state, const Case& c)
 {
-    varnik::SpiralValues values;
     for (auto _ : state) {
-        varnik::RedrawState read;
-        varnik::ReadValues(read, values, c.spacing, c.length, c.layout);
-        varnik::View view;
-        view.layout = c.layout;
-        view.numbers = c.numbers;
-        view.Abstand = values.Abstand;
-        view.Laenge = values.Laenge;
-        view.Width = c.width;
-        view.Height = c.height;
-        view.marking = c.marking;
         varnik::ScenePainter painter;
-        benchmark::DoNotOptimize(painter.Draw(view).Pixels().data());
+        benchmark::DoNotOptimize(painter.Draw(FieldsView(c)).Pixels().data());
     }
 }
 
@@ -118,6 +119,10 @@ void RegisterAll()
                     const std::string name = std::string("redraw/") + (archimedean ? "archimedean" : "square") + "/"
                         + spacing + "/" + length + "/" + SizeName(width, height);
                     benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, c, slowest)->Unit(benchmark::kMillisecond);
+                    benchmark::RegisterBenchmark(("window/" + name.substr(name.find('/') + 1)).c_str(),
+                        BM_WindowPicture, c)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
                 }
             }
         }

@@ -13,10 +13,9 @@
 #include "omegaset.h"
 #include "primality.h"
 #include "primeruns.h"
-#include "redraw.h"
-#include "squareview.h"
+#include "scene.h"
 #include "scenepainter.h"
-#include "squareviewpainter.h"
+#include "squareview.h"
 
 namespace {
 
@@ -47,24 +46,9 @@ void BM_ViewPrimeFlags(benchmark::State& state, std::uint64_t centre)
     }
 }
 
-// One step of a drag, 5 pixels across and 3 down, back and forth: the pixels kept
-// are moved and the uncovered strips drawn.
-void BM_ViewDragStep(benchmark::State& state, std::uint64_t centre)
-{
-    varnik::SquareView view = varnik::ViewCentredOn(2, 1, centre, Width, Height);
-    varnik::SquareViewPainter painter;
-    painter.Draw(view, nullptr);
-    int sign = 1;
-    for (auto _ : state) {
-        view.CenterX += 5 * sign;
-        view.CenterY += 3 * sign;
-        sign = -sign;
-        benchmark::DoNotOptimize(painter.Draw(view, nullptr).Pixels().data());
-    }
-}
-
-// The same drag step on any layout through the window's painter: a new scene each
-// step, the pixels kept moved, the strips drawn by the scene.
+// One step of a drag, 5 pixels across and 3 down, back and forth, on any layout
+// through the window's painter: a new scene each step, the pixels kept moved, the
+// strips drawn by the scene.
 void BM_SceneDragStep(benchmark::State& state, varnik::LayoutId layout, std::uint64_t centre,
     varnik::NumberSetId numbers = varnik::NumberSetId::Primes)
 {
@@ -104,9 +88,12 @@ void BM_OmegaRun(benchmark::State& state)
 
 void BM_RedrawAroundOne(benchmark::State& state)
 {
-    varnik::SpiralValues values;
+    varnik::View view;
+    view.Laenge = 3850;
+    view.Width = Width;
+    view.Height = Height;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(varnik::Redraw(values, "2", "3850", false, Width, Height).Pixels().data());
+        benchmark::DoNotOptimize(varnik::Scene(view).Draw().Pixels().data());
     }
 }
 
@@ -140,8 +127,7 @@ BENCHMARK_CAPTURE(BM_ViewPicture, near_1e6, 999'501)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e12, 999'999'500'001ULL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e15, 999'999'946'134'789ULL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ViewPicture, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewDragStep, near_1e6, 999'501)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ViewDragStep, near_1e18, 999'999'999'500'000'001ULL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, square_near_1e6, varnik::LayoutId::Square, 999'501)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneDragStep, square_near_1e18, varnik::LayoutId::Square, 999'999'999'500'000'001ULL)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneDragStep, hex_near_1e18, varnik::LayoutId::Hexagonal, 999'999'999'500'000'001ULL)

@@ -1,4 +1,5 @@
-// Redraw with any texts, either spiral and small sizes: it draws, or refuses
+// The window's redraw with any texts (the fields read into a view, its scene
+// drawn), either spiral and small sizes: it draws, or refuses
 // with ConvertError or std::invalid_argument; it never crashes or reads outside
 // its table. Values whose prime table would exceed a million numbers are left
 // out, to keep each run short.
@@ -7,8 +8,10 @@
 #include <stdexcept>
 
 #include "fuzzinput.h"
-#include "redraw.h"
+#include "scene.h"
+#include "spirallimits.h"
 #include "strtoint.h"
+#include "view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
     } catch (const std::invalid_argument&) {
-        // Redraw must refuse it the same way below.
+        // The redraw must refuse it the same way below.
     }
-    varnik::SpiralValues values;
+    varnik::View view;
+    view.layout = varnik::Layout(archimedisch);
     try {
-        const varnik::TBitmap picture = varnik::Redraw(values, spacing, length, archimedisch, width, height);
+        varnik::ReadFields(view, spacing, length);
+        const varnik::TBitmap picture = varnik::Scene(varnik::WithSize(view, width, height)).Draw();
         if (picture.Width() != width || picture.Height() != height) {
             varnik::fuzz::Finding("the picture is not of the size asked for");
         }

@@ -44,18 +44,18 @@ BandedPicture::BandedPicture(const View& view, int threads, int bandPixels)
 {
 }
 
-void BandedPicture::Draw(int band, RedrawState& state) const
+void BandedPicture::Draw(int band, TBitmap& buffer) const
 {
     const int top = band * bandHeight_;
     const int rows = std::min(bandHeight_, height_ - top);
-    if (state.Buffer.HasImage() && state.Buffer.Width() == width_ && state.Buffer.Height() == rows) {
-        state.Buffer.Clear(); // a fresh white image in the last band's memory
+    if (buffer.HasImage() && buffer.Width() == width_ && buffer.Height() == rows) {
+        buffer.Clear(); // a fresh white image in the last band's memory
     } else {
-        state.Buffer = TBitmap(MaxBandSide);
-        state.Buffer.SetWidth(width_);
-        state.Buffer.SetHeight(rows);
+        buffer = TBitmap(MaxBandSide);
+        buffer.SetWidth(width_);
+        buffer.SetHeight(rows);
     }
-    scene_.DrawPart(0, top, state.Buffer);
+    scene_.DrawPart(0, top, buffer);
 }
 
 } // namespace varnik

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "redrawstate.h"
 #include "scene.h"
 
 namespace varnik {
@@ -55,10 +54,10 @@ public:
     // Whether the marking's red can appear.
     bool Marked() const { return scene_.Marked(); }
 
-    // A state for one thread's bands: its buffer, kept from band to band.
-    RedrawState WorkerState() const { return {}; }
-    // Draws band (0 to Bands() - 1) into state.Buffer.
-    void Draw(int band, RedrawState& state) const;
+    // A buffer for one thread's bands, kept from band to band.
+    TBitmap WorkerState() const { return TBitmap(MaxBandSide); }
+    // Draws band (0 to Bands() - 1) into buffer.
+    void Draw(int band, TBitmap& buffer) const;
 
 private:
     int width_;
@@ -82,14 +81,14 @@ public:
     // buffer's pixels by moving them out.
     template <typename Use> auto Draw(int band, Use use)
     {
-        RedrawState state;
+        TBitmap state;
         {
             std::lock_guard lock(mutex_);
             state = std::move(states_.back());
             states_.pop_back();
         }
         picture_.Draw(band, state);
-        auto result = use(state.Buffer);
+        auto result = use(state);
         std::lock_guard lock(mutex_);
         states_.push_back(std::move(state));
         return result;
@@ -98,7 +97,7 @@ public:
 private:
     const BandedPicture& picture_;
     std::mutex mutex_;
-    std::vector<RedrawState> states_;
+    std::vector<TBitmap> states_;
 };
 
 } // namespace varnik

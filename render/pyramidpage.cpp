@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "output.h"
-#include "places.h"
+#include "layout.h"
 #include "replacefile.h"
 #include "tilepyramid.h"
 #include "viewtext.h"

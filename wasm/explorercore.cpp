@@ -296,35 +296,27 @@ EXPORT(SetSize) const char* SetSize(int width, int height)
 }
 
 // Spirale ▸: the layout at index of Layouts(), the place at the picture's centre
-// kept where the new layout reaches it, else the new spiral's centre. A layout
-// without a lattice needs a length: the window's first one when none is set.
-// Back on a lattice from there, the page goes on without end at the place it
-// left (LeftLattice).
+// kept where the new layout reaches it (WithLayout). Back on a lattice from a
+// layout without one, the page goes on without end at the place it left
+// (LeftLattice).
 EXPORT(SetLayout) const char* SetLayout(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= Layouts().size()) {
         return Returned("keine Spirale dieses Namens");
     }
+    const Layout layout = Layouts()[static_cast<std::size_t>(index)].id;
     const std::optional<CentreNumber> centre = NumberNearCentre(view);
-    View next = view;
-    next.layout = Layouts()[static_cast<std::size_t>(index)].id;
     const bool fromEndless = InfoOf(view.layout).lattice && !view.Laenge;
-    const bool toLattice = InfoOf(next.layout).lattice.has_value();
+    const bool toLattice = InfoOf(layout).lattice.has_value();
     const bool cameBack = leftLattice && view.Laenge == leftLattice->length && centre
         && centre->number == leftLattice->arrived;
-    std::optional<std::uint64_t> place = centre ? std::optional<std::uint64_t>(centre->number) : std::nullopt;
-    if (!toLattice && !next.Laenge) {
-        next.Laenge = 360;
-    }
+    View next = WithLayout(view, layout);
     if (toLattice && cameBack) {
-        next.Laenge.reset();
-        place = leftLattice->number;
+        next = WithLayout(view, layout, std::nullopt);
+        const ViewStep there = TryCentredOn(next, leftLattice->number);
+        next = there.view ? *there.view : next;
     }
-    if (next.marking && next.marking->kind == Marking::Kind::Line && !LineLattice(*next.marking, next.layout.Id())) {
-        next.marking.reset(); // a line with nothing to follow on this layout
-    }
-    const ViewStep centred = place ? TryCentredOn(ReturnedToCentre(next), *place) : ViewStep{};
-    const std::string refusal = Changed(centred.view ? *centred.view : ReturnedToCentre(next));
+    const std::string refusal = Changed(next);
     if (!refusal.empty() || toLattice || !((fromEndless && centre) || cameBack)) {
         leftLattice.reset();
     } else if (const std::optional<CentreNumber> arrived = NumberNearCentre(view)) {
@@ -365,24 +357,10 @@ EXPORT(SetSeedText) const char* SetSeedText(const char* typed, int index)
 // Länge: bounds the picture at length; 0 lets a lattice go on without end.
 EXPORT(SetLength) const char* SetLength(std::int32_t length)
 {
-    View next = view;
-    if (length == 0) {
-        if (!InfoOf(view.layout).lattice) {
-            return Returned("Diese Spirale braucht eine Länge");
-        }
-        next.Laenge.reset();
-    } else {
-        next.Laenge = length;
+    if (length == 0 && !InfoOf(view.layout).lattice) {
+        return Returned("Diese Spirale braucht eine Länge");
     }
-    if (const std::optional<ViewProblem> refused = ProblemOf(next)) {
-        // A shorter spiral may end before the centre: then its centre is shown.
-        if (ProblemOf(ReturnedToCentre(next))) {
-            return Returned(refused->german);
-        }
-        next = ReturnedToCentre(next);
-    }
-    Take(next);
-    return Returned("");
+    return Changed(WithLength(view, length == 0 ? std::nullopt : std::optional<std::int32_t>(length)));
 }
 
 // Länge as typed: a whole number (digit groups as in every field) within the
@@ -431,19 +409,9 @@ EXPORT(Move) const char* Move(std::int64_t dx, std::int64_t dy) { return Stepped
 EXPORT(CentreOn) const char* CentreOn(std::uint64_t number) { return Stepped(TryCentredOn(view, number)); }
 EXPORT(StartAt) const char* StartAt(std::uint64_t number) { return Stepped(TryStartedAt(view, number)); }
 EXPORT(ZoomAt) const char* ZoomAt(int x, int y, std::int32_t Abstand) { return Stepped(TryZoomed(view, x, y, Abstand)); }
+// One step of the spacing at (x, y) (direction 1 or -1), within the spin range.
+EXPORT(ZoomBy) const char* ZoomBy(int x, int y, int direction) { return Stepped(TryZoomedBy(view, x, y, direction)); }
 EXPORT(ReturnToCentre) void ReturnToCentre() { Take(ReturnedToCentre(view)); }
-
-// A step of the spacing by direction (+1 or -1) at the CSS pixel (x, y), the
-// number there staying there; at the end of the window's range, or where the
-// layout refuses the new spacing, the refusal in German.
-EXPORT(ZoomStep) const char* ZoomStep(int x, int y, int direction)
-{
-    const std::int32_t next = std::clamp(view.Abstand + direction, SpacingRange.minimum, SpacingRange.maximum);
-    if (next == view.Abstand) {
-        return Returned(Sentence(OutOfRangeGerman(false)));
-    }
-    return Stepped(TryZoomed(view, x, y, next));
-}
 
 // The device pixels per CSS pixel the page's screen has (devicePixelRatio,
 // rounded); returns the scale the view is drawn at (Scale).

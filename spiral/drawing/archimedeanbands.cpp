@@ -106,18 +106,18 @@ ArchimedeanChains WalkArchimedeanChains(std::int32_t Abstand, std::int32_t MaxNu
     return chains;
 }
 
-void DrawArchimedeanBand(RedrawState& state)
+void DrawArchimedeanBand(const PictureState& state, Band& band)
 {
     const ArchimedeanChains& chains = *state.Chains;
-    TCanvas& canvas = state.Buffer.Canvas;
+    TCanvas& canvas = band.Buffer.Canvas;
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     const double half = state.Abstand * 0.5;
-    const auto pixelOf = [&](double Phi) { return BufferPixel(state, Phi); };
+    const auto pixelOf = [&](double Phi) { return BufferPixel(state, band, Phi); };
     // The band's rows as pixels above the centre, and how far it can see.
-    const double highest = static_cast<double>(state.CenterY) - state.Top;
-    const double lowest = highest - (state.Buffer.Height() - 1);
+    const double highest = static_cast<double>(state.CenterY) - band.Top;
+    const double lowest = highest - (band.Buffer.Height() - 1);
     const double corner
-        = Corner(state.CenterX, state.Left, state.Buffer.Width(), std::max(std::fabs(highest), std::fabs(lowest)));
+        = Corner(state.CenterX, band.Left, band.Buffer.Width(), std::max(std::fabs(highest), std::fabs(lowest)));
     const double lastAngle = LastVisibleAngle(state.Abstand, corner);
     // A place within a disc and its rounding of the band; a curve line may join
     // points up to one step (0.1 radian) beyond. The numbers' arcs are widened
@@ -136,8 +136,8 @@ void DrawArchimedeanBand(RedrawState& state)
         for (; m < curve.size() && curve[m - 1] <= arc.to; ++m) {
             const TPoint from = pixelOf(curve[m - 1]);
             const TPoint to = pixelOf(curve[m]);
-            if (std::max(from.y, to.y) >= 0 && std::min(from.y, to.y) < state.Buffer.Height()
-                && std::max(from.x, to.x) >= 0 && std::min(from.x, to.x) < state.Buffer.Width()) {
+            if (std::max(from.y, to.y) >= 0 && std::min(from.y, to.y) < band.Buffer.Height()
+                && std::max(from.x, to.x) >= 0 && std::min(from.x, to.x) < band.Buffer.Width()) {
                 canvas.MoveTo(from.x, from.y);
                 canvas.LineTo(to.x, to.y);
             }
@@ -182,7 +182,7 @@ void DrawArchimedeanBand(RedrawState& state)
         }
         walkedUpTo = std::max(walkedUpTo, i - 1);
     }
-    DrawDiscsAndMarks(state, primeAngles, discColours, markAngles);
+    DrawDiscsAndMarks(state, band, primeAngles, discColours, markAngles);
 }
 
 } // namespace varnik

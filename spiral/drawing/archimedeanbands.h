@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "redrawstate.h"
+#include "picturestate.h"
 
 namespace varnik {
 
@@ -33,8 +33,8 @@ ArchimedeanChains WalkArchimedeanChains(
 ArchimedeanChains WalkArchimedeanChains(std::int32_t Abstand, std::int32_t MaxNumber, int pictureWidth,
     int pictureHeight, std::int64_t centerX, std::int64_t centerY);
 
-// Draws the part state.Buffer (rows state.Top and columns state.Left on of the
+// Draws the part band.Buffer (rows band.Top and columns band.Left on of the
 // picture) from state.Chains: exactly what the whole drawing puts there.
-void DrawArchimedeanBand(RedrawState& state);
+void DrawArchimedeanBand(const PictureState& state, Band& band);
 
 } // namespace varnik

@@ -12,17 +12,17 @@
 
 namespace varnik {
 
-void DrawArchimedeanSpiral(RedrawState& state)
+void DrawArchimedeanSpiral(const PictureState& state, Band& band)
 {
-    TCanvas& canvas = state.Buffer.Canvas;
-    if (!state.Buffer.HasImage()) {
+    TCanvas& canvas = band.Buffer.Canvas;
+    if (!band.Buffer.HasImage()) {
         return;
     }
     if (state.Chains != nullptr) {
-        DrawArchimedeanBand(state);
+        DrawArchimedeanBand(state, band);
         return;
     }
-    const auto pixelOf = [&](double Phi) { return BufferPixel(state, Phi); };
+    const auto pixelOf = [&](double Phi) { return BufferPixel(state, band, Phi); };
     const double half = state.Abstand * 0.5; // pixels of radius per radian
 
     // Nothing farther from the centre than the farthest pixel can be seen. A disc
@@ -31,10 +31,10 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // stays at least cos 0.11 times the nearer one's radius from the centre, less
     // a pixel for the rounding of its ends and the line's own. Numbers and curve
     // points beyond are left out; their order keeps every later one beyond too.
-    const std::int64_t firstRow = std::int64_t{state.Top} - state.CenterY; // the buffer's rows about the centre
-    const std::int64_t lastRow = firstRow + state.Buffer.Height() - 1;
-    const std::int64_t firstColumn = std::int64_t{state.Left} - state.CenterX; // and its columns
-    const std::int64_t lastColumn = firstColumn + state.Buffer.Width() - 1;
+    const std::int64_t firstRow = std::int64_t{band.Top} - state.CenterY; // the buffer's rows about the centre
+    const std::int64_t lastRow = firstRow + band.Buffer.Height() - 1;
+    const std::int64_t firstColumn = std::int64_t{band.Left} - state.CenterX; // and its columns
+    const std::int64_t lastColumn = firstColumn + band.Buffer.Width() - 1;
     const double corner = std::hypot(static_cast<double>(std::max(std::llabs(firstColumn), std::llabs(lastColumn))),
         static_cast<double>(std::max(std::llabs(firstRow), std::llabs(lastRow))));
     const double cosChord = std::cos(0.11);
@@ -45,7 +45,7 @@ void DrawArchimedeanSpiral(RedrawState& state)
     // the numbers' angles are worked out below: a curve point that a number's
     // angle has passed lies before PhiMax, and drawing it fills the waits of that
     // chain, whose every step needs the one before.
-    canvas.MoveTo(state.CenterX - state.Left, state.CenterY - state.Top);
+    canvas.MoveTo(state.CenterX - band.Left, state.CenterY - band.Top);
     canvas.Pen.Style = psSolid;
     double curveAngle = 0;
     bool curveDone = false;
@@ -93,25 +93,25 @@ void DrawArchimedeanSpiral(RedrawState& state)
         Phi = NextNumberAngle(Phi);
     }
     traceCurveUpTo(PhiMax);
-    DrawDiscsAndMarks(state, primeAngles, discColours, markAngles);
+    DrawDiscsAndMarks(state, band, primeAngles, discColours, markAngles);
 }
 
-TPoint BufferPixel(const RedrawState& state, double Phi)
+TPoint BufferPixel(const PictureState& state, const Band& band, double Phi)
 {
     TPoint p = AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY);
-    p.x -= state.Left;
-    p.y -= state.Top;
+    p.x -= band.Left;
+    p.y -= band.Top;
     return p;
 }
 
-void DrawDiscsAndMarks(RedrawState& state, const std::vector<double>& primeAngles,
+void DrawDiscsAndMarks(const PictureState& state, Band& band, const std::vector<double>& primeAngles,
     const std::vector<TColor>& discColours, const std::vector<MarkAngle>& markAngles)
 {
-    TCanvas& canvas = state.Buffer.Canvas;
+    TCanvas& canvas = band.Buffer.Canvas;
     const std::int32_t DotRadius = DotRadiusFor(state.Abstand);
     canvas.Pen.Style = psClear;
     for (std::size_t i = 0; i < primeAngles.size(); ++i) {
-        const TPoint p = BufferPixel(state, primeAngles[i]);
+        const TPoint p = BufferPixel(state, band, primeAngles[i]);
         if (!discColours.empty()) {
             canvas.Brush.Color = discColours[i];
         }
@@ -119,7 +119,7 @@ void DrawDiscsAndMarks(RedrawState& state, const std::vector<double>& primeAngle
     }
     canvas.Brush.Color = clRed;
     for (const MarkAngle& mark : markAngles) {
-        DrawMark(canvas, BufferPixel(state, mark.angle), DotRadius, mark.prime);
+        DrawMark(canvas, BufferPixel(state, band, mark.angle), DotRadius, mark.prime);
     }
 }
 

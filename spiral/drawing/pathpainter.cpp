@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "archimedeanspiral.h"
 #include "marking.h"
+#include "squarespiral.h"
 
 namespace varnik {
 
@@ -25,7 +27,7 @@ std::int64_t WalkMargin(PlanePath& path)
 // The discs a walk over box hands on: of the numbers that have one, touching box.
 class DiscsIn {
 public:
-    DiscsIn(const RedrawState& state, PlanePath& path, const PixelBox& box)
+    DiscsIn(const PictureState& state, PlanePath& path, const PixelBox& box)
         : state_(state),
           box_(box),
           R_(path.DiscRadius()),
@@ -46,7 +48,7 @@ public:
     }
 
 private:
-    const RedrawState& state_;
+    const PictureState& state_;
     PixelBox box_;
     std::int32_t R_;
     std::int64_t firstDisc_;
@@ -84,7 +86,7 @@ template <typename Step, typename Visit> void WalkPath(PlanePath& path, const Pi
 // own, in which only the numbers with a disc need their places: for a layout
 // without a path, and after the path's walk where the discs cannot wait for it
 // (the figures of a picture of any size, which stream out in bounded memory).
-template <typename Disc> void WalkDiscs(const RedrawState& state, PlanePath& path, const PixelBox& box, Disc disc)
+template <typename Disc> void WalkDiscs(const PictureState& state, PlanePath& path, const PixelBox& box, Disc disc)
 {
     const DiscsIn discs(state, path, box);
     path.ForEachNumberNear(box, WalkMargin(path), [&](std::int64_t first, std::int64_t last) {
@@ -101,15 +103,15 @@ template <typename Disc> void WalkDiscs(const RedrawState& state, PlanePath& pat
 
 } // namespace
 
-void PaintPlanePath(RedrawState& state, PlanePath& path)
+void PaintPlanePath(const PictureState& state, Band& band, PlanePath& path)
 {
-    if (!state.Buffer.HasImage()) {
+    if (!band.Buffer.HasImage()) {
         return;
     }
-    TCanvas& canvas = state.Buffer.Canvas;
-    const std::int64_t top = state.Top;
-    const std::int64_t left = state.Left;
-    const PixelBox band{left, top, left + state.Buffer.Width() - 1, top + state.Buffer.Height() - 1};
+    TCanvas& canvas = band.Buffer.Canvas;
+    const std::int64_t top = band.Top;
+    const std::int64_t left = band.Left;
+    const PixelBox box{left, top, left + band.Buffer.Width() - 1, top + band.Buffer.Height() - 1};
     const std::int32_t R = path.DiscRadius();
     const auto x = [&](TPoint p) { return static_cast<int>(p.x - left); };
     const auto y = [&](TPoint p) { return static_cast<int>(p.y - top); };
@@ -121,11 +123,11 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
         TColor colour;
     };
     std::vector<PendingDisc> discs;
-    const DiscsIn discsIn(state, path, band);
+    const DiscsIn discsIn(state, path, box);
     canvas.Pen.Color = clSilver;
     canvas.Pen.Style = psSolid;
     WalkPath(
-        path, band,
+        path, box,
         [&](TPoint from, const std::vector<TPoint>& between, TPoint to, bool joined) {
             if (!joined) {
                 return;
@@ -154,7 +156,7 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
             draw(d.place, d.colour);
         }
     } else {
-        WalkDiscs(state, path, band, draw);
+        WalkDiscs(state, path, box, draw);
     }
 
     canvas.Brush.Color = clRed;
@@ -163,13 +165,30 @@ void PaintPlanePath(RedrawState& state, PlanePath& path)
             continue;
         }
         const TPoint p = path.PixelOf(n);
-        if (Touches(p, R, band)) {
+        if (Touches(p, R, box)) {
             DrawMark(canvas, {x(p), y(p)}, R, HasDisc(state, n));
         }
     }
 }
 
-void ForEachPathFigure(const RedrawState& state, PlanePath& path, int width, int height, const FigureSinks& sinks)
+void DrawSpiral(const PictureState& state, Band& band, Layout layout, PlanePath& path)
+{
+    band.Buffer.Canvas.Pen.Color = clSilver;
+    band.Buffer.Canvas.Brush.Color = clBlue;
+    switch (layout.Id()) {
+    case LayoutId::Square:
+        DrawSquareSpiral(state, band);
+        break;
+    case LayoutId::Archimedean:
+        DrawArchimedeanSpiral(state, band);
+        break;
+    default:
+        PaintPlanePath(state, band, path);
+        break;
+    }
+}
+
+void ForEachPathFigure(const PictureState& state, PlanePath& path, int width, int height, const FigureSinks& sinks)
 {
     const PixelBox picture{0, 0, width - 1, height - 1};
     const std::int32_t R = path.DiscRadius();

@@ -9,7 +9,6 @@
 #include "archimedeanspiral.h"
 #include "marking.h"
 #include "pathpainter.h"
-#include "places.h"
 #include "squaregrid.h"
 #include "squarespiral.h"
 
@@ -154,60 +153,56 @@ void ForEachViewPathRun(const SquareView& view, const GridRange& range, const Fi
 
 } // namespace
 
-void ForEachFigure(const RedrawState& state, Layout layout, int width, int height, const FigureSinks& sinks)
+void ForEachFigure(const PictureState& state, Layout layout, PlanePath& path, int width, int height, const FigureSinks& sinks)
 {
-    SpiralPicture picture = DescribePicture(state.Abstand, state.Laenge, layout, width, height);
-    picture.CenterX = state.CenterX; // wherever the picture puts the spiral's centre
-    picture.CenterY = state.CenterY;
     if (layout != LayoutId::Square && layout != LayoutId::Archimedean) {
-        NumberAngles none; // read by the Archimedean spiral alone
-        ForEachPathFigure(state, *PathOf(picture, none), width, height, sinks);
+        ForEachPathFigure(state, path, width, height, sinks);
         return;
     }
     const bool archimedisch = layout == LayoutId::Archimedean;
-    std::int64_t last = LastVisibleNumber(picture);
+    const PixelBox box{0, 0, width - 1, height - 1};
+    std::int64_t last = width > 0 && height > 0 ? path.LastNumberNear(box) : path.FirstNumber() - 1;
     if (state.PrimeBits != nullptr) {
         last = std::min(last, state.PrimeBits->MaxNumber()); // a compact table ends where nothing more can be seen
     }
     AngleWalk angles(state.Chains);
-    NumberAngles none; // the square spiral's places need no angles
     const auto place = [&](std::int64_t n) {
-        return archimedisch ? AnglePixel(angles.Angle(n), state.Abstand, picture.CenterX, picture.CenterY)
-                            : *PlaceOf(picture, none, n);
+        return archimedisch ? AnglePixel(angles.Angle(n), state.Abstand, state.CenterX, state.CenterY)
+                            : path.PixelOf(n);
     };
     const std::int32_t radius = archimedisch ? DotRadiusFor(state.Abstand) : state.Abstand;
     {
-        PathRuns path(width, height, sinks);
+        PathRuns pathRuns(width, height, sinks);
         if (archimedisch) {
             // The curve's points from angle 0 in steps of 0.1 up to PhiMax, or until
             // every later line lies outside the picture.
-            const double lastAngle = LastVisibleAngle(state.Abstand, FarthestPixel(picture));
+            const double lastAngle = LastVisibleAngle(state.Abstand, FarthestFrom(box, state.CenterX, state.CenterY));
             double PhiMax = std::numeric_limits<double>::infinity();
-            if (picture.MaxNumber <= last) {
-                PhiMax = NextNumberAngle(angles.Angle(picture.MaxNumber));
+            if (state.MaxNumber <= last) {
+                PhiMax = NextNumberAngle(angles.Angle(state.MaxNumber));
             }
             for (double Phi = 0; Phi <= PhiMax && Phi <= lastAngle + 0.2; Phi = NextCurveAngle(Phi)) {
-                path.LineTo(AnglePixel(Phi, state.Abstand, picture.CenterX, picture.CenterY));
+                pathRuns.LineTo(AnglePixel(Phi, state.Abstand, state.CenterX, state.CenterY));
             }
         } else {
             // The corners of the legs, round by round.
             const std::int64_t rounds = SquareSpiralRounds(state.Abstand, state.Laenge);
             const auto pixel = [&](std::int64_t gx, std::int64_t gy) {
-                return TPoint{static_cast<std::int32_t>(picture.CenterX + 2 * state.Abstand * gx),
-                    static_cast<std::int32_t>(picture.CenterY - 2 * state.Abstand * gy)};
+                return TPoint{static_cast<std::int32_t>(state.CenterX + 2 * state.Abstand * gx),
+                    static_cast<std::int32_t>(state.CenterY - 2 * state.Abstand * gy)};
             };
-            path.LineTo(pixel(0, 0));
+            pathRuns.LineTo(pixel(0, 0));
             for (std::int64_t r = 1; r <= rounds; ++r) {
-                path.LineTo(pixel(-(r - 1), r));
-                path.LineTo(pixel(r, r));
-                path.LineTo(pixel(r, -r));
-                path.LineTo(pixel(-r, -r));
+                pathRuns.LineTo(pixel(-(r - 1), r));
+                pathRuns.LineTo(pixel(r, r));
+                pathRuns.LineTo(pixel(r, -r));
+                pathRuns.LineTo(pixel(-r, -r));
             }
         }
-        path.Finish();
+        pathRuns.Finish();
     }
     // The discs of the primes, then the marks over them.
-    for (std::int64_t n = std::max<std::int64_t>(picture.FirstNumber, 2); n <= last; ++n) {
+    for (std::int64_t n = std::max<std::int64_t>(path.FirstNumber(), 2); n <= last; ++n) {
         const TColor colour = DiscColour(state, n);
         if (colour != 0) {
             const TPoint p = place(n);

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "layout.h"
-#include "redrawstate.h"
+#include "picturestate.h"
 #include "squareview.h"
 #include "svgdocument.h"
 
 namespace varnik {
 
 // Hands the figures of the picture that state's values, table and marks draw
-// at width x height, the spiral's centre at the picture's pixel (state.CenterX,
-// state.CenterY), to sinks, in the order the drawing draws them; nothing that
-// lies wholly outside the picture.
-void ForEachFigure(const RedrawState& state, Layout layout, int width, int height, const FigureSinks& sinks);
+// at width x height on layout (path its geometry in the picture), the spiral's
+// centre at the picture's pixel (state.CenterX, state.CenterY), to sinks, in the
+// order the drawing draws them; nothing that lies wholly outside the picture.
+void ForEachFigure(
+    const PictureState& state, Layout layout, PlanePath& path, int width, int height, const FigureSinks& sinks);
 
 // The same for a view of the square spiral: the path in runs as above (one
 // polyline for each run of legs that crosses the picture, far out as near the

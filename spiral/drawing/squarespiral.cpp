@@ -38,14 +38,14 @@ StepRange VisibleSteps(std::int64_t start, std::int64_t step, std::int64_t radiu
 // All of it is one colour, so the order of the pixels does not matter: the
 // horizontal legs are filled as spans, the vertical ones row by row, which
 // keeps a large bitmap in the cache where leg after leg down its columns would not.
-void DrawSquareLine(RedrawState& state, std::int64_t rounds)
+void DrawSquareLine(const PictureState& state, Band& band, std::int64_t rounds)
 {
-    TCanvas& canvas = state.Buffer.Canvas;
+    TCanvas& canvas = band.Buffer.Canvas;
     const std::int64_t A = state.Abstand;
-    const std::int64_t cx = state.CenterX - state.Left;
-    const std::int64_t cy = state.CenterY - state.Top; // in the buffer's rows and columns; all integer, so a part is exact
-    const std::int64_t width = state.Buffer.Width();
-    const std::int64_t height = state.Buffer.Height();
+    const std::int64_t cx = state.CenterX - band.Left;
+    const std::int64_t cy = state.CenterY - band.Top; // in the buffer's rows and columns; all integer, so a part is exact
+    const std::int64_t width = band.Buffer.Width();
+    const std::int64_t height = band.Buffer.Height();
     const std::int64_t twoA = 2 * A;
     canvas.Pen.Style = psSolid;
 
@@ -67,7 +67,7 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
     const std::int64_t lastDownRound = std::min(rounds, FloorDiv(width - 1 - cx, twoA));
     for (std::int64_t row = 0; row < height; ++row) {
         const std::int64_t t = row - cy;
-        TColor* const pixels = state.Buffer.ScanLine(static_cast<int>(row));
+        TColor* const pixels = band.Buffer.ScanLine(static_cast<int>(row));
         // A part right or left of the centre: the legs that lie within its columns only.
         const std::int64_t firstUp
             = std::max({std::int64_t{1}, FloorDiv(-t, twoA) + 1, CeilDiv(t, twoA) + 1, CeilDiv(cx - width + 1, twoA) + 1});
@@ -91,16 +91,16 @@ void DrawSquareLine(RedrawState& state, std::int64_t rounds)
 }
 
 // The red marks over the finished picture, each at its number's grid point.
-void DrawSquareMarks(RedrawState& state)
+void DrawSquareMarks(const PictureState& state, Band& band)
 {
-    TCanvas& canvas = state.Buffer.Canvas;
+    TCanvas& canvas = band.Buffer.Canvas;
     canvas.Brush.Color = clRed;
     const std::int64_t A = state.Abstand;
     for (const std::int64_t n : MarkedOf(state)) {
         const GridPoint g = SquareGridPoint(n);
-        const std::int64_t x = state.CenterX - state.Left + 2 * A * g.x;
-        const std::int64_t y = state.CenterY - state.Top - 2 * A * g.y;
-        if (x + A >= 0 && x - A < state.Buffer.Width() && y + A >= 0 && y - A < state.Buffer.Height()) {
+        const std::int64_t x = state.CenterX - band.Left + 2 * A * g.x;
+        const std::int64_t y = state.CenterY - band.Top - 2 * A * g.y;
+        if (x + A >= 0 && x - A < band.Buffer.Width() && y + A >= 0 && y - A < band.Buffer.Height()) {
             DrawMark(
                 canvas, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, state.Abstand, HasDisc(state, n));
         }
@@ -109,21 +109,21 @@ void DrawSquareMarks(RedrawState& state)
 
 } // namespace
 
-void DrawSquareSpiral(RedrawState& state)
+void DrawSquareSpiral(const PictureState& state, Band& band)
 {
-    if (!state.Buffer.HasImage()) {
+    if (!band.Buffer.HasImage()) {
         return;
     }
-    TCanvas& canvas = state.Buffer.Canvas;
+    TCanvas& canvas = band.Buffer.Canvas;
     const std::int32_t Abstand = state.Abstand;
-    DrawSquareLine(state, SquareSpiralRounds(Abstand, state.Laenge));
+    DrawSquareLine(state, band, SquareSpiralRounds(Abstand, state.Laenge));
 
     // The marks, along the same legs, one number per grid step: 1 at the centre
     // (never prime), then legs of k numbers, k = 1, 1, 2, 2, 3, 3, ... Only the
     // steps whose disc can touch the bitmap are visited; the others are counted.
     canvas.Pen.Style = psClear;
-    const std::int64_t width = state.Buffer.Width();
-    const std::int64_t height = state.Buffer.Height();
+    const std::int64_t width = band.Buffer.Width();
+    const std::int64_t height = band.Buffer.Height();
     std::int64_t gx = 0; // grid offset of the last number placed, y upward
     std::int64_t gy = 0;
     std::int64_t Number = 1; // the last number placed
@@ -141,8 +141,8 @@ void DrawSquareSpiral(RedrawState& state)
     };
     const auto PlotLeg = [&](std::int64_t count, std::int64_t dx, std::int64_t dy) {
         // Step s (1 to count) lies at the pixel (CenterX + 2 (gx + s dx), CenterY - 2 (gy + s dy)).
-        const std::int64_t px = state.CenterX - state.Left + 2 * gx;
-        const std::int64_t py = state.CenterY - state.Top - 2 * gy;
+        const std::int64_t px = state.CenterX - band.Left + 2 * gx;
+        const std::int64_t py = state.CenterY - band.Top - 2 * gy;
         // A leg runs along one axis; on the other its discs must reach the bitmap at all.
         const bool horizontal = dx != 0;
         const std::int64_t across = horizontal ? py : px;
@@ -169,7 +169,7 @@ void DrawSquareSpiral(RedrawState& state)
         PlotLeg(k, -Abstand, 0); // left
         ++k;
     } while (!(k > q));
-    DrawSquareMarks(state);
+    DrawSquareMarks(state, band);
 }
 
 } // namespace varnik

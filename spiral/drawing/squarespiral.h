@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "redrawstate.h"
+#include "picturestate.h"
 #include "squarelayout.h"
 
 namespace varnik {
@@ -11,6 +11,6 @@ namespace varnik {
 // Draws the silver line through the grid positions of the numbers in order and a
 // blue disc of radius Abstand on every prime, the discs over the line. A grid
 // offset (x, y), y upward, lies at the pixel (CenterX + 2x, CenterY - 2y).
-void DrawSquareSpiral(RedrawState& state);
+void DrawSquareSpiral(const PictureState& state, Band& band);
 
 } // namespace varnik

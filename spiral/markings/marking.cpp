@@ -8,7 +8,6 @@
 
 #include "intdiv.h"
 #include "numbertext.h"
-#include "places.h"
 
 namespace varnik {
 
@@ -159,16 +158,6 @@ void DrawMark(TCanvas& canvas, TPoint place, std::int32_t discRadius, bool disc)
 {
     const std::int32_t r = MarkRadius(discRadius, disc);
     canvas.Ellipse(place.x - r, place.y - r, place.x + r + 1, place.y + r + 1);
-}
-
-std::vector<std::int64_t> MarkedNumbersIn(const SpiralPicture& picture, const Marking& marking)
-{
-    const std::int64_t last = LastVisibleNumber(picture);
-    if (marking.kind == Marking::Kind::Polynomial) {
-        return MarkedNumbers(marking, picture.FirstNumber, last);
-    }
-    const std::optional<Lattice> lattice = LineLattice(marking, picture.layout.Id());
-    return lattice ? MarkedNumbers(marking, picture.FirstNumber, last, *lattice) : std::vector<std::int64_t>{};
 }
 
 } // namespace varnik

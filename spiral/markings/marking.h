@@ -101,11 +101,4 @@ void DrawMark(TCanvas& canvas, TPoint place, std::int32_t discRadius, bool disc)
 // German words for the read-out: "waagerecht", "senkrecht", "steigend ↗", "fallend ↘".
 std::string DirectionName(LineDirection direction);
 
-struct SpiralPicture;
-
-// The numbers of a marking that the picture can show, in increasing order: a
-// polynomial's values on any layout; a line's numbers along its lattice
-// (LineLattice), none along a direction the lattice lacks.
-std::vector<std::int64_t> MarkedNumbersIn(const SpiralPicture& picture, const Marking& marking);
-
 } // namespace varnik

@@ -11,7 +11,6 @@
 #include "pathpainter.h"
 #include "planepaths.h"
 #include "primality.h"
-#include "redraw.h"
 #include "spiralfigures.h"
 
 namespace varnik {
@@ -114,22 +113,13 @@ std::vector<std::int64_t> Scene::MarkedIndices(std::int64_t first, std::int64_t 
     return numbers;
 }
 
-RedrawState Scene::WorkerState() const
+PictureState Scene::PartState(const PixelBox& box) const
 {
-    RedrawState state;
-    state.Abstand = shared_.Abstand;
-    state.Laenge = shared_.Laenge;
-    state.MaxNumber = shared_.MaxNumber;
-    state.CenterX = shared_.CenterX;
-    state.CenterY = shared_.CenterY;
-    state.PrimeBits = shared_.PrimeBits;
-    state.Marked = shared_.Marked;
-    state.Classes = shared_.Classes;
-    return state;
-}
-
-void Scene::NumbersNear(const PixelBox& box, RedrawState& state) const
-{
+    PictureState state = shared_;
+    if (kind_ != Kind::LatticeWithoutEnd) {
+        return state;
+    }
+    // The classes and marked indices of the runs of numbers near box.
     NumberAngles none; // a lattice's places need no angles
     const std::unique_ptr<PlanePath> path = MakePlanePath(view_.layout, PathValuesOf(view_), none);
     auto classes = std::make_shared<NumberClasses>();
@@ -148,6 +138,7 @@ void Scene::NumbersNear(const PixelBox& box, RedrawState& state) const
     });
     state.Classes = std::move(classes);
     state.Marked = std::move(marked);
+    return state;
 }
 
 void Scene::DrawPart(int left, int top, TBitmap& part) const
@@ -160,29 +151,20 @@ void Scene::DrawPart(int left, int top, TBitmap& part) const
         DrawSquareViewPart(SquareViewOf(view_), view_.marking ? &*view_.marking : nullptr, left, top, part, set);
         return;
     }
-    RedrawState state = WorkerState();
-    state.Top = top;
-    state.Left = left;
-    state.Buffer = std::move(part);
-    struct GiveBack { // the caller's bitmap back, also when drawing throws
-        RedrawState& state;
-        TBitmap& part;
-        ~GiveBack() { part = std::move(state.Buffer); }
-    } giveBack{state, part};
-    state.Buffer.Canvas.Pen.Color = clSilver;
-    state.Buffer.Canvas.Brush.Color = clBlue;
-    if (kind_ == Kind::LatticeWithoutEnd) {
-        NumbersNear({left, top, left + state.Buffer.Width() - 1, top + state.Buffer.Height() - 1}, state);
-        NumberAngles none;
-        PaintPlanePath(state, *MakePlanePath(view_.layout, PathValuesOf(view_), none));
-        return;
-    }
-    const bool whole = left == 0 && top == 0 && state.Buffer.Width() == view_.Width
-        && state.Buffer.Height() == view_.Height;
-    if (view_.layout == LayoutId::Archimedean && !whole) {
+    const PixelBox box{left, top, left + part.Width() - 1, top + part.Height() - 1};
+    PictureState state = PartState(box);
+    const bool whole = left == 0 && top == 0 && part.Width() == view_.Width && part.Height() == view_.Height;
+    if (kind_ == Kind::Picture && view_.layout == LayoutId::Archimedean && !whole) {
         state.Chains = &Chains(); // a part walks only the turns that reach it
     }
-    DrawSpiral(state, view_.layout);
+    Band band{std::move(part), top, left};
+    struct GiveBack { // the caller's bitmap back, also when drawing throws
+        Band& band;
+        TBitmap& part;
+        ~GiveBack() { part = std::move(band.Buffer); }
+    } giveBack{band, part};
+    NumberAngles none; // the Archimedean spiral's own drawing keeps its angles
+    DrawSpiral(state, band, view_.layout, *MakePlanePath(view_.layout, PathValuesOf(view_), none));
 }
 
 TBitmap Scene::Draw() const
@@ -196,27 +178,18 @@ TBitmap Scene::Draw() const
 
 void Scene::ForEachFigure(const FigureSinks& sinks) const
 {
-    switch (kind_) {
-    case Kind::SquareWithoutEnd:
+    if (kind_ == Kind::SquareWithoutEnd) {
         ForEachViewFigure(SquareViewOf(view_), view_.marking ? &*view_.marking : nullptr, sinks,
             view_.numbers.set == NumberSetId::Primes ? nullptr : set_.get());
         return;
-    case Kind::LatticeWithoutEnd: {
-        RedrawState state = WorkerState();
-        NumbersNear({0, 0, view_.Width - 1, view_.Height - 1}, state);
-        NumberAngles none;
-        ForEachPathFigure(state, *MakePlanePath(view_.layout, PathValuesOf(view_), none), view_.Width, view_.Height, sinks);
-        return;
     }
-    case Kind::Picture: {
-        RedrawState state = WorkerState();
-        if (view_.layout == LayoutId::Archimedean) {
-            state.Chains = &Chains();
-        }
-        varnik::ForEachFigure(state, view_.layout, view_.Width, view_.Height, sinks);
-        return;
+    PictureState state = PartState({0, 0, view_.Width - 1, view_.Height - 1});
+    if (kind_ == Kind::Picture && view_.layout == LayoutId::Archimedean) {
+        state.Chains = &Chains();
     }
-    }
+    NumberAngles none; // the Archimedean figures walk their own angles
+    varnik::ForEachFigure(
+        state, view_.layout, *MakePlanePath(view_.layout, PathValuesOf(view_), none), view_.Width, view_.Height, sinks);
 }
 
 void Scene::WriteSvg(const std::function<void(std::string_view)>& write) const

@@ -17,7 +17,7 @@
 #include "marking.h"
 #include "numberset.h"
 #include "primebits.h"
-#include "redrawstate.h"
+#include "picturestate.h"
 #include "squareview.h"
 #include "svgdocument.h"
 #include "view.h"
@@ -93,14 +93,13 @@ private:
         SquareWithoutEnd,  // the square grid without end: each part's numbers from their runs
         LatticeWithoutEnd, // another lattice without end: likewise, by the common painter
     };
-    RedrawState WorkerState() const;
+    // The state a part is drawn from: the picture's, or for a lattice without end
+    // the classes and marks of the numbers near box.
+    PictureState PartState(const PixelBox& box) const;
     const ArchimedeanChains& Chains() const;
     // The indices (numbers counted from the start) the marking holds among
     // first to last, in increasing order.
     std::vector<std::int64_t> MarkedIndices(std::int64_t first, std::int64_t last) const;
-    // The classes and marked indices of the runs of numbers near box, for a
-    // lattice without end.
-    void NumbersNear(const PixelBox& box, RedrawState& state) const;
     PlanePath& Path() const;
 
     View view_;
@@ -108,7 +107,7 @@ private:
     Kind kind_;
     std::unique_ptr<NumberSet> set_;
     std::optional<Lattice> lineLattice_; // the lattice a marked line follows
-    RedrawState shared_;
+    PictureState shared_;
     std::optional<TPrimeBits> bits_;
     std::int64_t lastVisible_ = 0; // the last index a disc of the picture can show
     mutable std::once_flag chainsMade_;

@@ -7,11 +7,31 @@
 #include <thread>
 #include <vector>
 
-#include "squareviewpainter.h"
-
 namespace varnik {
 
 namespace {
+
+// Moves the pixels of picture that stay in sight when its view's centre moves by
+// (dx, dy), less than its size: the new pixel (x, y) shows what the old one
+// (x + dx, y + dy) showed. The strips the move uncovers keep their old pixels,
+// for the caller to draw.
+void MoveKeptPixels(TBitmap& picture, int dx, int dy)
+{
+    const int h = picture.Height();
+    const auto rowBytes = static_cast<std::size_t>(picture.Width() - std::abs(dx)) * sizeof(TColor);
+    const auto moveRow = [&](int y) {
+        std::memmove(picture.ScanLine(y) + std::max(0, -dx), picture.ScanLine(y + dy) + std::max(0, dx), rowBytes);
+    };
+    if (dy >= 0) {
+        for (int y = 0; y < h - dy; ++y) {
+            moveRow(y);
+        }
+    } else {
+        for (int y = h - 1; y >= -dy; --y) {
+            moveRow(y);
+        }
+    }
+}
 
 // Whether next shows the same as last but for its centre.
 bool OnlyMoved(const View& last, const View& next)

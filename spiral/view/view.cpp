@@ -12,6 +12,7 @@
 #include "planepaths.h"
 #include "spirallimits.h"
 #include "squareview.h"
+#include "strtoint.h"
 
 namespace varnik {
 
@@ -238,6 +239,106 @@ View ReturnedToCentre(const View& view)
     centred.CenterX = 0;
     centred.CenterY = 0;
     return centred;
+}
+
+namespace {
+
+// A bounded view whose centre lies beyond its reach shows its spiral's centre,
+// where that can be drawn.
+View InReach(View view)
+{
+    if (!view.Laenge || (view.CenterX == 0 && view.CenterY == 0) || !ProblemOf(view)) {
+        return view;
+    }
+    View centred = ReturnedToCentre(view);
+    return ProblemOf(centred) ? view : centred;
+}
+
+} // namespace
+
+View WithSpacing(const View& view, std::int32_t Abstand)
+{
+    View next = view;
+    next.Abstand = Abstand;
+    return InReach(std::move(next));
+}
+
+View WithLength(const View& view, std::optional<std::int32_t> Laenge)
+{
+    View next = view;
+    next.Laenge = Laenge;
+    return InReach(std::move(next));
+}
+
+View WithLayout(const View& view, Layout layout, std::optional<std::int32_t> Laenge)
+{
+    const std::optional<CentreNumber> centre = NumberNearCentre(view);
+    View next = ReturnedToCentre(view);
+    next.layout = layout;
+    next.Laenge = Laenge;
+    if (next.marking && next.marking->kind == Marking::Kind::Line && !LineLattice(*next.marking, layout.Id())) {
+        next.marking.reset(); // a line with nothing to follow on this layout
+    }
+    if (centre) {
+        if (ViewStep centred = TryCentredOn(next, centre->number); centred.view) {
+            return std::move(*centred.view);
+        }
+    }
+    return next;
+}
+
+View WithLayout(const View& view, Layout layout)
+{
+    return WithLayout(view, layout, view.Laenge || InfoOf(layout).lattice ? view.Laenge : DefaultLength);
+}
+
+View WithNumbers(const View& view, const Numbers& numbers)
+{
+    View next = view;
+    next.numbers = numbers;
+    return next;
+}
+
+View WithMarking(const View& view, std::optional<Marking> marking)
+{
+    View next = view;
+    next.marking = std::move(marking);
+    return next;
+}
+
+View WithSize(const View& view, int width, int height)
+{
+    View next = view;
+    next.Width = width;
+    next.Height = height;
+    return next;
+}
+
+std::int32_t SteppedSpacing(std::int32_t Abstand, int direction)
+{
+    return std::clamp(Abstand + direction * SpacingRange.increment, SpacingRange.minimum, SpacingRange.maximum);
+}
+
+ViewStep TryZoomedBy(const View& view, int x, int y, int direction)
+{
+    const std::int32_t next = SteppedSpacing(view.Abstand, direction);
+    if (next == view.Abstand) {
+        return {std::nullopt,
+            {"spacing " + std::to_string(next) + " is the end of the range " + std::to_string(SpacingRange.minimum)
+                    + " to " + std::to_string(SpacingRange.maximum),
+                "Der Abstand geht von " + std::to_string(SpacingRange.minimum) + " bis "
+                    + std::to_string(SpacingRange.maximum)}};
+    }
+    return TryZoomed(view, x, y, next);
+}
+
+void ReadFields(View& view, std::string_view spacingText, std::string_view lengthText)
+{
+    view = WithSpacing(view, StrToInt(spacingText));
+    const std::int32_t Laenge = StrToInt(lengthText);
+    if (view.Laenge) {
+        view = WithLength(view, Laenge);
+    }
 }
 
 std::optional<CentreNumber> NumberNearCentre(const View& view)

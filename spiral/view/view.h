@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "layout.h"
 #include "marking.h"
@@ -29,6 +30,9 @@ struct SpinRange {
 };
 inline constexpr SpinRange SpacingRange{2, 20, 1};
 inline constexpr SpinRange LengthRange{100, 2500, 10};
+// The length of the window's first picture (the field "Länge" at start): a
+// view's length where none is given and its layout needs one.
+inline constexpr std::int32_t DefaultLength = 360;
 
 struct View {
     Layout layout = LayoutId::Square;
@@ -37,7 +41,7 @@ struct View {
     std::int32_t Abstand = 2;
     // The length that bounds the picture, as the field "Länge" does; none: the
     // spiral goes on without end (a lattice only).
-    std::optional<std::int32_t> Laenge = 360;
+    std::optional<std::int32_t> Laenge = DefaultLength;
     // The spiral's pixel that the picture's centre pixel (Width div 2, Height div 2)
     // shows, counted from the spiral's centre, x to the right and y downward: 0, 0
     // puts the spiral's centre there, as the window first does.
@@ -120,6 +124,47 @@ View Zoomed(const View& view, int x, int y, std::int32_t Abstand);
 ViewStep TryZoomed(const View& view, int x, int y, std::int32_t Abstand);
 // Zur Mitte: the spiral's centre at the picture's centre again.
 View ReturnedToCentre(const View& view);
+
+// The steps of changing what a view shows, which the window's fields, check
+// box and menus and the page's controls take. Each returns the view changed and
+// throws nothing of its own (ProblemOf may, beyond the window's ranges): a value
+// the picture is not defined for is named by CheckView when it is drawn.
+//
+// Abstand: the spacing. A bounded view whose centre the new spacing no longer
+// reaches shows its spiral's centre, where that can be drawn.
+View WithSpacing(const View& view, std::int32_t Abstand);
+// Länge: the length that bounds the picture, or none: without end (a lattice
+// only). A bounded view whose centre the new length no longer reaches shows its
+// spiral's centre, where that can be drawn.
+View WithLength(const View& view, std::optional<std::int32_t> Laenge);
+// Spirale: the view on layout at length Laenge; the number that stood nearest
+// to the picture's centre stands at the centre again where the new layout
+// reaches it, else the new spiral's centre does. A line marking with nothing to
+// follow on the new layout goes.
+View WithLayout(const View& view, Layout layout, std::optional<std::int32_t> Laenge);
+// The same at the view's own length, or DefaultLength where the new layout has
+// no lattice and the view goes on without end.
+View WithLayout(const View& view, Layout layout);
+// Zahlen: the set shown as discs, with its seed.
+View WithNumbers(const View& view, const Numbers& numbers);
+// A marking, or none.
+View WithMarking(const View& view, std::optional<Marking> marking);
+// The picture's size in pixels; the centre pixel shows the same spiral pixel.
+View WithSize(const View& view, int width, int height);
+
+// The spin buttons' step of the spacing: one increment up (direction 1) or
+// down (-1), held within SpacingRange.
+std::int32_t SteppedSpacing(std::int32_t Abstand, int direction);
+// The wheel's and the zoom buttons' step: Zoomed at pixel (x, y) to
+// SteppedSpacing; refused at either end of the range.
+ViewStep TryZoomedBy(const View& view, int x, int y, int direction);
+
+// Step 1 of the window's redraw: Abstand from spacingText, then Laenge from
+// lengthText (WithSpacing, WithLength). The spacing is stored before the length
+// is read, so when only the length is not an integer the view keeps the new
+// spacing and its old length. A view without end reads the length but stays
+// without end. Throws ConvertError for a text that is not an integer.
+void ReadFields(View& view, std::string_view spacingText, std::string_view lengthText);
 
 // The number at the spiral's place nearest to the picture's centre pixel, and
 // how far the centre lies from that place, in pixels: the address's zahl and

@@ -307,7 +307,7 @@ ViewText ReadViewText(std::string_view text, int width, int height)
         }
     }
     if (!view.Laenge && !InfoOf(view.layout).lattice) {
-        view.Laenge = 360; // a spiral with an end: the window's first length
+        view.Laenge = DefaultLength; // a spiral with an end: the window's first length
     }
     if (linePart) {
         view.marking->lattice = lineLattice.value_or(DefaultLattice(view.layout));

@@ -49,20 +49,16 @@ private:
     }
     QImage Core(varnik::Layout layout, const varnik::Numbers& numbers = {}) const
     {
-        varnik::SpiralValues values;
-        const QSize size = PB1->devicePixelSize();
-        return ImageOf(varnik::Redraw(values, Edit1->text().toStdString(), Edit2->text().toStdString(), layout,
-            size.width(), size.height(), nullptr, numbers));
+        return CorePicture(Edit1->text(), Edit2->text(), layout, PB1->devicePixelSize(), nullptr, numbers);
     }
     QImage Shown() const { return PB1->grab().toImage(); }
     // The read-out's text for number on the square spiral (or layout), shown at its place.
     QString ReadoutOf(std::int64_t number, varnik::LayoutId layout = varnik::LayoutId::Square) const
     {
         const QSize size = PB1->devicePixelSize();
-        const varnik::SpiralPicture picture = varnik::DescribePicture(
-            Edit1->text().toInt(), Edit2->text().toInt(), layout, size.width(), size.height());
-        varnik::NumberAngles angles;
-        const varnik::TPoint place = *varnik::PlaceOf(picture, angles, number);
+        const varnik::Scene picture(varnik::test::FieldsView(
+            Edit1->text().toStdString(), Edit2->text().toStdString(), layout, size.width(), size.height()));
+        const varnik::Place place = *picture.PlaceOf(static_cast<std::uint64_t>(number));
         const qreal ratio = PB1->devicePixelRatioF();
         readout->showFor(QPointF((place.x + 0.5) / ratio, (place.y + 0.5) / ratio));
         return readout->text();
@@ -197,10 +193,7 @@ void LayoutMenusTest::lineKeepsItsNumbersOnEveryLayout()
     ChooseFromMenu({QStringLiteral("Linie durch 1 markieren"), QStringLiteral("senkrecht")});
     ChooseFromMenu({QStringLiteral("Spirale"), QStringLiteral("Sacks")});
     const varnik::Marking line = varnik::Marking::Line(1, varnik::LineDirection::Vertical, varnik::Lattice::Square);
-    varnik::SpiralValues values;
-    const QSize size = PB1->devicePixelSize();
-    const QImage marked = ImageOf(varnik::Redraw(values, Edit1->text().toStdString(), Edit2->text().toStdString(),
-        varnik::LayoutId::Sacks, size.width(), size.height(), &line));
+    const QImage marked = CorePicture(Edit1->text(), Edit2->text(), varnik::LayoutId::Sacks, PB1->devicePixelSize(), &line);
     QVERIFY(SamePicture(Shown(), marked, QStringLiteral("sacks-marked")));
     QVERIFY(marked != Core(varnik::LayoutId::Sacks)); // the marking shows
 }

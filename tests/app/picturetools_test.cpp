@@ -30,7 +30,6 @@
 #include "numbertext.h"
 #include "paintbox.h"
 #include "polynomialdialog.h"
-#include "svgpicture.h"
 #include "uvarnik.h"
 #include "windowtesting.h"
 
@@ -87,11 +86,17 @@ private:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(PB1, &leave);
     }
-    varnik::SpiralPicture Shown() const
+    varnik::View Shown() const
     {
         const QSize size = PB1->devicePixelSize();
-        return varnik::DescribePicture(
-            Edit1->text().toInt(), Edit2->text().toInt(), archimedisch->isChecked(), size.width(), size.height());
+        return varnik::test::FieldsView(Edit1->text().toStdString(), Edit2->text().toStdString(),
+            archimedisch->isChecked(), size.width(), size.height());
+    }
+    // The last number the shown picture places.
+    std::int64_t ShownLastNumber() const
+    {
+        varnik::NumberAngles none;
+        return varnik::PathOf(Shown(), none)->LastNumber();
     }
     QImage ShownCorePicture(const varnik::Marking* marking = nullptr) const
     {
@@ -111,8 +116,7 @@ void PictureToolsTest::cleanup() { CloseWindow(); }
 
 QPointF PictureToolsTest::PointOf(std::int64_t number) const
 {
-    varnik::NumberAngles angles;
-    const std::optional<varnik::TPoint> place = varnik::PlaceOf(Shown(), angles, number);
+    const std::optional<varnik::Place> place = varnik::Scene(Shown()).PlaceOf(static_cast<std::uint64_t>(number));
     const qreal ratio = PB1->devicePixelRatioF();
     return place ? QPointF((place->x + 0.5) / ratio, (place->y + 0.5) / ratio) : QPointF();
 }
@@ -165,10 +169,9 @@ void PictureToolsTest::readoutFollowsANewSpacingAndLeavesThePictureAlone()
     Edit1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Edit1, Qt::Key_Up);
     QCOMPARE(Edit1->text(), QStringLiteral("3"));
-    varnik::NumberAngles angles;
     const qreal ratio = PB1->devicePixelRatioF();
-    const std::optional<varnik::NumberAtPixel> now = varnik::NumberAt(
-        Shown(), angles, static_cast<int>(resting.x() * ratio), static_cast<int>(resting.y() * ratio));
+    const std::optional<varnik::NumberAtPixel> now = varnik::Scene(Shown()).NumberAt(
+        static_cast<int>(resting.x() * ratio), static_cast<int>(resting.y() * ratio));
     QVERIFY(now.has_value());
     QVERIFY(now->Number != 41);
     QTRY_COMPARE(readout->shownNumber()->Number, now->Number);
@@ -277,9 +280,8 @@ void PictureToolsTest::savedFileTypeFollowsTheName()
     const QByteArray bytes = ReadAll(dir.filePath(saved));
     const QSize size = PB1->devicePixelSize();
     if (format == "svg") {
-        varnik::SpiralValues values;
-        const std::string expected = varnik::SvgPicture(
-            values, Edit1->text().toStdString(), Edit2->text().toStdString(), true, size.width(), size.height());
+        const std::string expected = varnik::test::SvgOf(varnik::test::FieldsView(
+            Edit1->text().toStdString(), Edit2->text().toStdString(), true, size.width(), size.height()));
         QVERIFY(bytes == QByteArray::fromStdString(expected));
     } else {
         QBuffer buffer;
@@ -434,7 +436,7 @@ void PictureToolsTest::readoutOfAMarkedNumberAddsTheFormula()
     int count = 0;
     int primes = 0;
     double expected = 0;
-    for (std::int64_t k = 0; k * k + k + 41 <= Shown().LastNumber; ++k) {
+    for (std::int64_t k = 0; k * k + k + 41 <= ShownLastNumber(); ++k) {
         const std::int64_t n = k * k + k + 41;
         bool prime = true;
         for (std::int64_t d = 2; d * d <= n; ++d) {
@@ -462,7 +464,7 @@ void PictureToolsTest::readoutOfAMarkedLineExpectsItsHalvesPrimes()
     PointAt(PointOf(17));
     QTRY_VERIFY(readout->isVisible());
     double expected = 0;
-    for (std::int64_t k = 1; 4 * k * k + 1 <= Shown().LastNumber; ++k) {
+    for (std::int64_t k = 1; 4 * k * k + 1 <= ShownLastNumber(); ++k) {
         // At most 1 a value: 5 (k = 1) would count 2.75 / ln 5 = 1.71.
         expected += std::min(2 * 1.3728134628 / std::log(static_cast<double>(4 * k * k + 1)), 1.0);
     }

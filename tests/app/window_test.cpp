@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "paintbox.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "updown.h"
 #include "uvarnik.h"
 #include "windowtesting.h"

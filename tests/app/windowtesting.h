@@ -20,7 +20,7 @@
 
 #include "numberreadout.h"
 #include "paintbox.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "uvarnik.h"
 
 // Counts the paint events a widget receives: each one is a redraw.
@@ -75,12 +75,13 @@ inline QImage ImageOf(const varnik::TBitmap& picture)
         .copy();
 }
 
-inline QImage CorePicture(const QString& spacing, const QString& length, bool archimedean, QSize size,
-    const varnik::Marking* marking = nullptr)
+// The core's picture of the view the window shows for these field texts before
+// any exploring.
+inline QImage CorePicture(const QString& spacing, const QString& length, varnik::Layout layout, QSize size,
+    const varnik::Marking* marking = nullptr, const varnik::Numbers& numbers = {})
 {
-    varnik::SpiralValues values;
-    return ImageOf(varnik::Redraw(
-        values, spacing.toStdString(), length.toStdString(), archimedean, size.width(), size.height(), marking));
+    return ImageOf(varnik::test::FieldsPicture(
+        spacing.toStdString(), length.toStdString(), layout, size.width(), size.height(), marking, numbers));
 }
 
 // The window shown and active, with the controls the tests drive; a test class

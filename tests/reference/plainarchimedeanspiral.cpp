@@ -64,7 +64,7 @@ TPoint PlainAnglePixel(double Phi, std::int32_t Abstand, std::int32_t CenterX, s
         static_cast<std::int32_t>(std::nearbyint(CenterY - trig.sin * radius))};
 }
 
-void PlainDrawArchimedeanSpiral(RedrawState& state)
+void PlainDrawArchimedeanSpiral(PlainRedrawState& state)
 {
     TCanvas& canvas = state.Buffer.Canvas;
 

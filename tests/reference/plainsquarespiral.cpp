@@ -3,7 +3,7 @@
 
 namespace varnik::reference {
 
-void PlainDrawSquareSpiral(RedrawState& state)
+void PlainDrawSquareSpiral(PlainRedrawState& state)
 {
     TCanvas& canvas = state.Buffer.Canvas;
     const std::int32_t Abstand = state.Abstand;

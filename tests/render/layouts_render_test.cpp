@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "redraw.h"
+#include "fieldsview.h"
 #include "runrenderer.h"
 #include "scene.h"
 
@@ -71,9 +71,8 @@ TEST_P(LayoutPosters, PngIsTheCoresPictureAndSvgItsDiscs)
     const QImage image = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.width(), c.width);
     ASSERT_EQ(image.height(), c.height);
-    SpiralValues values;
     const TBitmap expected
-        = Redraw(values, "2", "360", c.layout, c.width, c.height, c.marking ? &*c.marking : nullptr, c.numbers);
+        = test::FieldsPicture("2", "360", c.layout, c.width, c.height, c.marking ? &*c.marking : nullptr, c.numbers);
     for (int y = 0; y < c.height; ++y) {
         const auto* row = reinterpret_cast<const TColor*>(image.constScanLine(y));
         for (int x = 0; x < c.width; ++x) {
@@ -210,8 +209,7 @@ TEST_F(LayoutRenderTest, TilesOfANewLayout)
     const QImage tile = QImage(QString::fromStdString((tiles / "pyramid_files" / "9" / "0_0.png").string()))
                             .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(tile.isNull());
-    SpiralValues values;
-    const TBitmap expected = Redraw(values, "2", "360", LayoutId::Hexagonal, 300, 200, nullptr, {NumberSetId::Omega});
+    const TBitmap expected = test::FieldsPicture("2", "360", LayoutId::Hexagonal, 300, 200, nullptr, {NumberSetId::Omega});
     for (int y = 0; y < std::min(tile.height(), 200); ++y) {
         for (int x = 0; x < std::min(tile.width(), 256); ++x) {
             ASSERT_EQ(tile.pixel(x, y), expected.Pixel(x, y)) << x << "," << y;

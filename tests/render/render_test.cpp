@@ -21,12 +21,11 @@
 #include <tuple>
 #include <vector>
 
-#include "places.h"
 #include "primes.h"
-#include "redraw.h"
+#include "archimedeanangles.h"
+#include "fieldsview.h"
 #include "runrenderer.h"
 #include "squareview.h"
-#include "svgpicture.h"
 
 namespace varnik {
 namespace {
@@ -56,8 +55,7 @@ void ExpectPictureOf(const fs::path& file, const std::string& spacing, const std
     QImage image(QString::fromStdString(file.string()));
     ASSERT_FALSE(image.isNull()) << file;
     image = image.convertToFormat(QImage::Format_RGB32);
-    SpiralValues values;
-    const TBitmap expected = Redraw(values, spacing, length, archimedean, width, height, marking);
+    const TBitmap expected = test::FieldsPicture(spacing, length, archimedean, width, height, marking);
     ASSERT_EQ(image.width(), width);
     ASSERT_EQ(image.height(), height);
     for (int y = 0; y < height; ++y) {
@@ -263,12 +261,14 @@ TEST_F(RenderTest, SvgHoldsThePictureAsVectors)
         }
         ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
         EXPECT_EQ(viewBox.toStdString(), "0 0 " + std::to_string(c.width) + " " + std::to_string(c.height));
-        const SpiralPicture picture = DescribePicture(std::stoi(c.spacing), 360, c.archimedean, c.width, c.height);
-        const int r = c.archimedean ? DotRadiusFor(picture.Abstand) : picture.Abstand;
-        NumberAngles angles;
+        const View view = test::FieldsView(c.spacing, "360", c.archimedean, c.width, c.height);
+        const Scene picture(view);
+        NumberAngles none;
+        const std::unique_ptr<PlanePath> path = PathOf(view, none);
+        const int r = c.archimedean ? DotRadiusFor(view.Abstand) : view.Abstand;
         std::set<std::pair<double, double>> expected;
-        for (std::int64_t n = picture.FirstNumber; n <= picture.LastNumber; ++n) {
-            const TPoint p = *PlaceOf(picture, angles, n);
+        for (std::int64_t n = path->FirstNumber(); n <= path->LastNumber(); ++n) {
+            const Place p = *picture.PlaceOf(static_cast<std::uint64_t>(n));
             if (IsPrimeByTrialDivision(n) && p.x + r >= 0 && p.x - r < c.width && p.y + r >= 0 && p.y - r < c.height) {
                 expected.insert({p.x + 0.5, p.y + 0.5});
             }
@@ -491,7 +491,7 @@ TEST_F(RenderTest, SvgOfAViewDrawsEachRunOfThePathAsOnePolyline)
     }
 }
 
-// The window saves its SVG with SvgPicture: byte for byte the renderer's file
+// The window saves its SVG from its view's scene: byte for byte the renderer's file
 // for the same values and size, whether the spiral ends inside the picture or
 // runs beyond it, marked or not.
 TEST_F(RenderTest, WindowsSvgIsTheRenderersSvg)
@@ -519,9 +519,8 @@ TEST_F(RenderTest, WindowsSvgIsTheRenderersSvg)
         arguments.insert(arguments.end(), {"--output", out.string()});
         const RunResult run = RunRenderer(arguments);
         ASSERT_EQ(run.status, 0) << run.errors;
-        SpiralValues values;
-        const std::string window = SvgPicture(
-            values, c.spacing, c.length, c.archimedean, c.width, c.height, c.marking ? &*c.marking : nullptr);
+        const std::string window
+            = test::SvgOf(WithMarking(test::FieldsView(c.spacing, c.length, c.archimedean, c.width, c.height), c.marking));
         EXPECT_TRUE(window == ReadFile(out))
             << "the window's SVG differs for " << c.arguments[1] << " " << c.arguments[2] << " " << c.arguments[3];
     }

@@ -31,7 +31,7 @@ TEST(SearchTable, ColumnsByCharacters)
 }
 
 // The best of k^2 + k + A for A <= 45 is Euler's, whose C is twice OEIS A221712's
-// 3.3197731774714 (the factor 2 of p = 2, see tests/numtheory/polynomialsearch_test.cpp).
+// 3.3197731774714 (the factor 2 of p = 2, see tests/counting/polynomialsearch_test.cpp).
 TEST(SearchPolynomials, PrintsTheTable)
 {
     const std::string table = SearchPolynomials("k^2+k+A", {"A=1..45"}, 3, "", 2, true);

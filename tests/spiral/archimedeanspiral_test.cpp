@@ -11,7 +11,7 @@
 #include "archimedeanspiral.h"
 #include "picturecompare.h"
 #include "primes.h"
-#include "redraw.h"
+#include "fieldsview.h"
 
 namespace varnik {
 namespace {
@@ -137,8 +137,7 @@ TEST_P(ArchimedeanMarks, BlueExactlyOnDiscsAroundThePrimes)
     }
     const double curveReach = c.Abstand / 2.0 * lastCurveAngle;
     const int size = 2 * static_cast<int>(curveReach) + 61;
-    SpiralValues values;
-    const TBitmap picture = Redraw(values, std::to_string(c.Abstand), std::to_string(c.Laenge), true, size, size - 6);
+    const TBitmap picture = test::FieldsPicture(std::to_string(c.Abstand), std::to_string(c.Laenge), true, size, size - 6);
     const int cx = size / 2;
     const int cy = (size - 6) / 2;
 

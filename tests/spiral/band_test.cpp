@@ -8,11 +8,14 @@
 #include <string>
 
 #include "archimedeanbands.h"
+#include "archimedeanspiral.h"
 #include "marking.h"
+#include "planepaths.h"
 #include "picturecompare.h"
 #include "primebits.h"
 #include "primes.h"
-#include "redraw.h"
+#include "fieldsview.h"
+#include "squarespiral.h"
 
 namespace varnik {
 namespace {
@@ -30,19 +33,21 @@ struct BandCase {
     bool chains = false; // the Archimedean walks start from checkpoints kept for the whole picture
 };
 
+// The drawings' own bands, each a Band of the picture's rows: the prime table
+// and the marked numbers worked out here for the whole picture, as a scene does.
 TBitmap DrawnInBands(const BandCase& c)
 {
-    RedrawState state;
-    SpiralValues values;
-    ReadValues(state, values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean);
-    std::optional<TPrimeBits> bits;
-    if (c.compactTable) {
-        bits.emplace(state.MaxNumber, 3);
-        state.PrimeBits = &*bits;
-    } else {
-        FillPrimeTable(state.IsPrime, state.MaxNumber);
+    PictureState state;
+    state.Abstand = c.Abstand;
+    state.Laenge = c.Laenge;
+    state.MaxNumber = InfoOf(Layout(c.archimedean)).maxNumber(c.Abstand, c.Laenge);
+    state.CenterX = c.width / 2;
+    state.CenterY = c.height / 2;
+    const TPrimeBits bits(state.MaxNumber, c.compactTable ? 3 : 1);
+    state.PrimeBits = &bits;
+    if (c.marking) {
+        state.Marked = std::make_shared<const std::vector<std::int64_t>>(MarkedNumbers(*c.marking, 1, state.MaxNumber));
     }
-    MarkNumbers(state, c.marking ? &*c.marking : nullptr, c.archimedean, c.width, c.height);
     const ArchimedeanChains chains = WalkArchimedeanChains(state.Abstand, state.MaxNumber, c.width, c.height);
     if (c.chains) {
         state.Chains = &chains;
@@ -50,11 +55,17 @@ TBitmap DrawnInBands(const BandCase& c)
     TBitmap whole = test::WhiteBitmap(c.width, c.height);
     for (int top = 0; top < c.height; top += c.bandHeight) {
         const int rows = std::min(c.bandHeight, c.height - top);
-        CreateBand(state, c.width, c.height, top, rows);
-        DrawSpiral(state, c.archimedean);
+        Band band{test::WhiteBitmap(c.width, rows), top, 0};
+        band.Buffer.Canvas.Pen.Color = clSilver;
+        band.Buffer.Canvas.Brush.Color = clBlue;
+        if (c.archimedean) {
+            DrawArchimedeanSpiral(state, band);
+        } else {
+            DrawSquareSpiral(state, band);
+        }
         for (int row = 0; row < rows; ++row) {
-            const TColor* band = state.Buffer.ScanLine(row);
-            std::copy(band, band + c.width, whole.ScanLine(top + row));
+            const TColor* line = band.Buffer.ScanLine(row);
+            std::copy(line, line + c.width, whole.ScanLine(top + row));
         }
     }
     return whole;
@@ -65,8 +76,7 @@ class Bands : public ::testing::TestWithParam<BandCase> { };
 TEST_P(Bands, AreTheRowsOfTheWholePicture)
 {
     const BandCase& c = GetParam();
-    SpiralValues values;
-    const TBitmap whole = Redraw(values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean, c.width,
+    const TBitmap whole = test::FieldsPicture(std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean, c.width,
         c.height, c.marking ? &*c.marking : nullptr);
     EXPECT_TRUE(test::SamePicture(DrawnInBands(c), whole, std::string("bands-") + c.name));
 }

@@ -9,7 +9,7 @@
 #include "archimedeanspiral.h"
 #include "picturecompare.h"
 #include "plaindrawing.h"
-#include "redraw.h"
+#include "fieldsview.h"
 
 namespace varnik {
 namespace {
@@ -46,11 +46,10 @@ TEST_P(FastMatchesPlain, ForEveryLength)
             const Size size = Sizes[turn++ % sizeCount];
             const std::string spacing = std::to_string(c.Abstand);
             const std::string length = std::to_string(Laenge);
-            SpiralValues fastValues;
-            SpiralValues plainValues;
+            reference::PlainValues plainValues;
             const std::string name = std::string(c.archimedean ? "archimedean-" : "square-") + spacing + "-" + length
                 + "-" + std::to_string(size.width) + "x" + std::to_string(size.height);
-            ASSERT_TRUE(SamePicture(Redraw(fastValues, spacing, length, c.archimedean, size.width, size.height),
+            ASSERT_TRUE(SamePicture(test::FieldsPicture(spacing, length, c.archimedean, size.width, size.height),
                 PlainRedraw(plainValues, spacing, length, c.archimedean, size.width, size.height), name));
         }
     }
@@ -85,11 +84,10 @@ class FastMatchesPlainAtEdges : public ::testing::TestWithParam<EdgeCase> { };
 TEST_P(FastMatchesPlainAtEdges, WholePicture)
 {
     const EdgeCase& c = GetParam();
-    SpiralValues fastValues;
-    SpiralValues plainValues;
+    reference::PlainValues plainValues;
     const std::string spacing = std::to_string(c.Abstand);
     const std::string length = std::to_string(c.Laenge);
-    EXPECT_TRUE(SamePicture(Redraw(fastValues, spacing, length, c.archimedean, c.size.width, c.size.height),
+    EXPECT_TRUE(SamePicture(test::FieldsPicture(spacing, length, c.archimedean, c.size.width, c.size.height),
         PlainRedraw(plainValues, spacing, length, c.archimedean, c.size.width, c.size.height), c.name));
 }
 

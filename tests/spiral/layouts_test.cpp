@@ -13,11 +13,10 @@
 #include "hexlayout.h"
 #include "layout.h"
 #include "picturecompare.h"
-#include "places.h"
 #include "planepaths.h"
 #include "primes.h"
-#include "redraw.h"
-#include "svgpicture.h"
+#include "fieldsview.h"
+#include "scene.h"
 
 namespace varnik {
 namespace {
@@ -82,9 +81,8 @@ class FormulaLayouts : public ::testing::TestWithParam<FormulaCase> { };
 TEST_P(FormulaLayouts, PutADiscOnEveryPrimeAndNowhereElse)
 {
     const FormulaCase& c = GetParam();
-    SpiralValues values;
     const std::string svg
-        = SvgPicture(values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.layout, c.width, c.height);
+        = test::SvgOf(test::FieldsView(std::to_string(c.Abstand), std::to_string(c.Laenge), c.layout, c.width, c.height));
     const std::vector<SvgCircle> circles = CirclesOf(svg);
     const int cx = c.width / 2;
     const int cy = c.height / 2;
@@ -127,10 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FormulaLayouts,
 // roots ever nearer k + 1/2, comes ever nearer the ray to the left.
 TEST(SacksLayout, PutsTheSquaresOnTheRayToTheRight)
 {
-    const SpiralPicture picture = DescribePicture(2, 400, LayoutId::Sacks, 801, 801);
-    NumberAngles angles;
+    const Scene picture(test::FieldsView("2", "400", LayoutId::Sacks, 801, 801));
     for (std::int64_t k = 1; k <= 100; ++k) {
-        const std::optional<TPoint> place = PlaceOf(picture, angles, k * k);
+        const std::optional<varnik::Place> place = picture.PlaceOf(static_cast<std::uint64_t>(k * k));
         ASSERT_TRUE(place);
         EXPECT_EQ(place->y, 400) << k;
         EXPECT_EQ(place->x, 400 + 4 * k) << k;
@@ -181,8 +178,7 @@ TEST(HexLayout, PutsTheDiscsExactlyOnThePrimes)
     constexpr int A = 4;
     constexpr int width = 213;
     constexpr int height = 181;
-    SpiralValues values;
-    const TBitmap picture = Redraw(values, std::to_string(A), "360", LayoutId::Hexagonal, width, height);
+    const TBitmap picture = test::FieldsPicture(std::to_string(A), "360", LayoutId::Hexagonal, width, height);
     const std::int64_t rings = 360 / (2 * A);
     int checked = 0;
     for (std::int64_t r = -rings; r <= rings; ++r) {
@@ -226,22 +222,19 @@ TEST_P(NewLayoutBands, AreTheRowsOfTheWholePicture)
     const Marking euler = Marking::Polynomial({1, 1, 41});
     const Marking* marking = c.marked ? &euler : nullptr;
     const Numbers numbers{c.numbers, 12345};
-    SpiralValues values;
-    const TBitmap whole = Redraw(values, "3", "400", c.layout, width, height, marking, numbers);
+    const TBitmap whole = test::FieldsPicture("3", "400", c.layout, width, height, marking, numbers);
 
-    RedrawState state;
-    ReadValues(state, values, "3", "400", c.layout);
-    FillPrimeTable(state.IsPrime, state.MaxNumber);
-    MarkNumbers(state, marking, c.layout, width, height);
-    ChooseNumbers(state, numbers, c.layout, width, height, 2);
+    const Scene scene(WithNumbers(
+        WithMarking(test::FieldsView("3", "400", c.layout, width, height), c.marked ? std::optional(euler) : std::nullopt),
+        numbers));
     TBitmap banded = test::WhiteBitmap(width, height);
     for (int top = 0; top < height; top += c.bandHeight) {
         const int rows = std::min(c.bandHeight, height - top);
-        CreateBand(state, width, height, top, rows);
-        DrawSpiral(state, c.layout);
+        TBitmap band = test::WhiteBitmap(width, rows);
+        scene.DrawPart(0, top, band);
         for (int row = 0; row < rows; ++row) {
-            const TColor* band = state.Buffer.ScanLine(row);
-            std::copy(band, band + width, banded.ScanLine(top + row));
+            const TColor* line = band.ScanLine(row);
+            std::copy(line, line + width, banded.ScanLine(top + row));
         }
     }
     EXPECT_TRUE(test::SamePicture(banded, whole, std::string("bands-") + c.name));
@@ -263,9 +256,8 @@ TEST(PlanePaths, FindEveryNumberNearABox)
 {
     const PixelBox boxes[] = {{0, 0, 300, 250}, {140, 120, 160, 130}, {-50, 200, 400, 203}, {290, 0, 300, 10}};
     for (const LayoutId layout : {LayoutId::Square, LayoutId::Sacks, LayoutId::Hexagonal, LayoutId::Vogel}) {
-        const SpiralPicture picture = DescribePicture(3, 300, layout, 301, 251);
         NumberAngles angles;
-        const std::unique_ptr<PlanePath> path = PathOf(picture, angles);
+        const std::unique_ptr<PlanePath> path = PathOf(test::FieldsView("3", "300", layout, 301, 251), angles);
         for (const PixelBox& box : boxes) {
             std::vector<std::int64_t> found;
             path->ForEachNumberNear(box, 4, [&](std::int64_t first, std::int64_t last) {
@@ -307,10 +299,24 @@ TEST(LayoutList, NamesEveryLayoutOnce)
     EXPECT_FALSE(LayoutNamed(""));
 }
 
+// The numbers of a marking that the picture places, in increasing order.
+std::vector<std::int64_t> MarkedNumbersIn(const View& view, const Marking& marking)
+{
+    const Scene scene(WithMarking(view, marking));
+    NumberAngles none;
+    std::vector<std::int64_t> numbers;
+    for (std::int64_t n = 1; n <= PathOf(view, none)->LastNumber(); ++n) {
+        if (scene.Holds(static_cast<std::uint64_t>(n))) {
+            numbers.push_back(n);
+        }
+    }
+    return numbers;
+}
+
 // A line of the hexagonal lattice holds the numbers along one direction.
 TEST(HexLayout, MarksALineAlongTheLattice)
 {
-    const SpiralPicture picture = DescribePicture(4, 200, LayoutId::Hexagonal, 401, 401);
+    const View picture = test::FieldsView("4", "200", LayoutId::Hexagonal, 401, 401);
     const std::vector<std::int64_t> numbers = MarkedNumbersIn(picture, Marking::Line(2, LineDirection::Horizontal));
     // The ray to the right and its continuation to the left through the centre.
     for (std::int64_t k = 1; k <= 25; ++k) {
@@ -320,7 +326,7 @@ TEST(HexLayout, MarksALineAlongTheLattice)
     EXPECT_TRUE(std::binary_search(numbers.begin(), numbers.end(), 1));
     EXPECT_EQ(numbers.size(), 51U);
     EXPECT_TRUE(MarkedNumbersIn(picture, Marking::Line(2, LineDirection::Vertical)).empty());
-    const SpiralPicture sacks = DescribePicture(4, 200, LayoutId::Sacks, 401, 401);
+    const View sacks = test::FieldsView("4", "200", LayoutId::Sacks, 401, 401);
     EXPECT_TRUE(MarkedNumbersIn(sacks, Marking::Line(2, LineDirection::Horizontal)).empty());
 }
 

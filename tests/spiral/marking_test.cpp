@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "archimedeanangles.h"
 #include "marking.h"
 #include "picturecompare.h"
-#include "places.h"
+#include "scene.h"
 #include "polynomial.h"
 #include "primes.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "squarewalk.h"
 
 namespace varnik {
@@ -193,22 +194,24 @@ TEST_P(MarkedPicture, RedMarksOnTheMarkedPlacesOnly)
     const MarkCase& c = GetParam();
     const int width = 301;
     const int height = 257;
-    SpiralValues values;
     const std::string spacing = std::to_string(c.Abstand);
     const std::string length = std::to_string(c.Laenge);
-    const TBitmap plain = Redraw(values, spacing, length, c.archimedean, width, height);
-    const TBitmap marked = Redraw(values, spacing, length, c.archimedean, width, height, &c.marking);
+    const TBitmap plain = test::FieldsPicture(spacing, length, c.archimedean, width, height);
+    const TBitmap marked = test::FieldsPicture(spacing, length, c.archimedean, width, height, &c.marking);
 
-    const SpiralPicture picture = DescribePicture(c.Abstand, c.Laenge, c.archimedean, width, height);
-    NumberAngles angles;
+    const View view = test::FieldsView(spacing, length, c.archimedean, width, height);
+    const Scene picture(view);
+    NumberAngles none;
+    const std::unique_ptr<PlanePath> path = PathOf(view, none);
     TBitmap expected = test::WhiteBitmap(width, height);
     std::copy(plain.Pixels().begin(), plain.Pixels().end(), const_cast<TColor*>(expected.Pixels().data()));
     expected.Canvas.Pen.Style = psClear;
     expected.Canvas.Brush.Color = clRed;
     const int r = c.archimedean ? DotRadiusFor(c.Abstand) : c.Abstand;
     std::vector<TPoint> centres;
-    for (const std::int64_t n : MarkedNumbers(c.marking, picture.FirstNumber, picture.LastNumber)) {
-        const TPoint p = *PlaceOf(picture, angles, n);
+    for (const std::int64_t n : MarkedNumbers(c.marking, path->FirstNumber(), path->LastNumber())) {
+        const Place place = *picture.PlaceOf(static_cast<std::uint64_t>(n));
+        const TPoint p{static_cast<std::int32_t>(place.x), static_cast<std::int32_t>(place.y)};
         DrawMark(expected.Canvas, p, r, test::IsPrimeByTrialDivision(n));
         centres.push_back(p);
     }
@@ -238,9 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkedPicture,
 // radius 1, the 3x3 pixels around the place (x^2 + y^2 <= 1 + 1).
 TEST(MarkedPicture, CompositeMarkIsTheSmallDisc)
 {
-    SpiralValues values;
     const Marking four = Marking::Polynomial({0, 0, 9}); // 9 lies at grid (-1, 1): pixel (-4, -4) from the centre
-    const TBitmap marked = Redraw(values, "2", "360", false, 101, 101, &four);
+    const TBitmap marked = test::FieldsPicture("2", "360", false, 101, 101, &four);
     int red = 0;
     for (int y = 0; y < 101; ++y) {
         for (int x = 0; x < 101; ++x) {

@@ -7,10 +7,10 @@
 
 #include "numberset.h"
 #include "omegaset.h"
-#include "places.h"
+#include "scene.h"
 #include "primes.h"
 #include "randomset.h"
-#include "redraw.h"
+#include "fieldsview.h"
 
 namespace varnik {
 namespace {
@@ -202,14 +202,14 @@ TEST(RandomSet, SameNumbersInEveryPictureSize)
 {
     const Numbers numbers{NumberSetId::Random, 42};
     const RandomSet set(42);
-    SpiralValues values;
     for (const auto& [width, height] : {std::pair{301, 301}, std::pair{150, 97}}) {
-        const TBitmap picture = Redraw(values, "3", "360", LayoutId::Square, width, height, nullptr, numbers);
-        const SpiralPicture described = DescribePicture(3, 360, LayoutId::Square, width, height);
+        const TBitmap picture = test::FieldsPicture("3", "360", LayoutId::Square, width, height, nullptr, numbers);
+        const View view = test::FieldsView("3", "360", LayoutId::Square, width, height);
+        const Scene described(view);
         NumberAngles none;
         int seen = 0;
-        for (std::int64_t n = 2; n <= LastVisibleNumber(described); ++n) {
-            const std::optional<TPoint> p = PlaceOf(described, none, n);
+        for (std::int64_t n = 2; n <= PathOf(view, none)->LastNumberNear({0, 0, width - 1, height - 1}); ++n) {
+            const std::optional<Place> p = described.PlaceOf(static_cast<std::uint64_t>(n));
             if (p && p->x >= 0 && p->x < width && p->y >= 0 && p->y < height) {
                 ASSERT_EQ(picture.Pixel(p->x, p->y) == clBlue, set.Contains(static_cast<std::uint64_t>(n))) << n;
                 ++seen;

@@ -11,10 +11,11 @@
 
 #include "archimedeanspiral.h"
 #include "picturecompare.h"
-#include "places.h"
+#include "archimedeanlayout.h"
+#include "scene.h"
 #include "plaindrawing.h"
 #include "primes.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "squaregrid.h"
 #include "squarewalk.h"
 
@@ -45,6 +46,52 @@ TEST(SquareGrid, FarOut)
     }
 }
 
+// A picture of the window's fields as the read-out knows it: its values, its
+// first and last number, and its scene, which tells where a number lies and
+// which number lies at a pixel.
+struct DescribedPicture {
+    DescribedPicture(std::int32_t spacing, std::int32_t length, bool archimedean, int width, int height)
+        : Abstand(spacing),
+          archimedisch(archimedean),
+          Width(width),
+          Height(height),
+          CenterX(width / 2),
+          CenterY(height / 2),
+          view(test::FieldsView(std::to_string(spacing), std::to_string(length), archimedean, width, height)),
+          scene(view)
+    {
+        NumberAngles none;
+        const std::unique_ptr<PlanePath> path = PathOf(view, none);
+        FirstNumber = path->FirstNumber();
+        LastNumber = path->LastNumber();
+    }
+    std::int32_t Abstand;
+    bool archimedisch;
+    int Width;
+    int Height;
+    std::int32_t CenterX;
+    std::int32_t CenterY;
+    std::int64_t FirstNumber = 1;
+    std::int64_t LastNumber = 1;
+    View view;
+    Scene scene;
+};
+
+// The pixel at the centre of number's disc, nothing for a number the picture does not place.
+std::optional<TPoint> PlaceOf(const DescribedPicture& picture, std::int64_t number)
+{
+    if (number < 1) {
+        return std::nullopt;
+    }
+    const std::optional<Place> place = picture.scene.PlaceOf(static_cast<std::uint64_t>(number));
+    if (!place) {
+        return std::nullopt;
+    }
+    return TPoint{static_cast<std::int32_t>(place->x), static_cast<std::int32_t>(place->y)};
+}
+
+std::optional<NumberAtPixel> NumberAt(const DescribedPicture& picture, int x, int y) { return picture.scene.NumberAt(x, y); }
+
 struct PictureCase {
     const char* name;
     bool archimedean;
@@ -67,24 +114,22 @@ const PictureCase Pictures[] = {
 
 class PicturePlaces : public ::testing::TestWithParam<PictureCase> {
 protected:
-    SpiralPicture Picture() const
+    DescribedPicture Picture() const
     {
         const PictureCase& c = GetParam();
-        return DescribePicture(c.Abstand, c.Laenge, c.archimedean, c.width, c.height);
+        return DescribedPicture(c.Abstand, c.Laenge, c.archimedean, c.width, c.height);
     }
     TBitmap Drawn() const
     {
         const PictureCase& c = GetParam();
-        SpiralValues values;
-        return Redraw(values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean, c.width, c.height);
+        return test::FieldsPicture(std::to_string(c.Abstand), std::to_string(c.Laenge), c.archimedean, c.width, c.height);
     }
-    NumberAngles angles_;
 };
 
 // The blue pixels of the picture are exactly the discs around the primes' places.
 TEST_P(PicturePlaces, BlueDiscsStandOnThePrimesPlaces)
 {
-    const SpiralPicture picture = Picture();
+    const DescribedPicture picture = Picture();
     const TBitmap drawn = Drawn();
     TBitmap discs = test::WhiteBitmap(picture.Width, picture.Height);
     const int r = picture.archimedisch ? DotRadiusFor(picture.Abstand) : picture.Abstand;
@@ -92,7 +137,7 @@ TEST_P(PicturePlaces, BlueDiscsStandOnThePrimesPlaces)
     discs.Canvas.Brush.Color = clBlue;
     for (std::int64_t n = picture.FirstNumber; n <= picture.LastNumber; ++n) {
         if (IsPrimeByTrialDivision(n)) {
-            const std::optional<TPoint> p = PlaceOf(picture, angles_, n);
+            const std::optional<TPoint> p = PlaceOf(picture, n);
             ASSERT_TRUE(p.has_value()) << n;
             discs.Canvas.Ellipse(p->x - r, p->y - r, p->x + r + 1, p->y + r + 1);
         }
@@ -110,7 +155,7 @@ TEST_P(PicturePlaces, BlueDiscsStandOnThePrimesPlaces)
 // for the square spiral, the extended-precision angle chain for the Archimedean.
 TEST_P(PicturePlaces, NumberAtPixelIsTheNearestPlace)
 {
-    const SpiralPicture picture = Picture();
+    const DescribedPicture picture = Picture();
     std::vector<TPoint> places; // of FirstNumber, FirstNumber + 1, ...
     if (picture.archimedisch) {
         double Phi = 0.3;
@@ -153,7 +198,7 @@ TEST_P(PicturePlaces, NumberAtPixelIsTheNearestPlace)
                     bestDistance = dx * dx + dy * dy;
                 }
             }
-            const std::optional<NumberAtPixel> actual = NumberAt(picture, angles_, x, y);
+            const std::optional<NumberAtPixel> actual = NumberAt(picture, x, y);
             ASSERT_EQ(actual.has_value(), best.has_value()) << "pixel (" << x << "," << y << ")";
             if (!best) {
                 continue;
@@ -165,7 +210,7 @@ TEST_P(PicturePlaces, NumberAtPixelIsTheNearestPlace)
             EXPECT_EQ(actual->Place, places[*best]);
             EXPECT_EQ(actual->SharingPlace, sharing) << "pixel (" << x << "," << y << ")";
             // And back: the number's place is where the pixel found it.
-            EXPECT_EQ(PlaceOf(picture, angles_, actual->Number), std::optional<TPoint>(actual->Place));
+            EXPECT_EQ(PlaceOf(picture, actual->Number), std::optional<TPoint>(actual->Place));
         }
     }
     EXPECT_GT(found, 0);
@@ -176,30 +221,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Places, NothingBeyondTheLastNumber)
 {
-    NumberAngles angles;
     // Spacing 20, length 100: the square spiral draws 1 to 43, the last at (-3, -3).
-    const SpiralPicture square = DescribePicture(20, 100, false, 1001, 1001);
+    const DescribedPicture square(20, 100, false, 1001, 1001);
     EXPECT_EQ(square.LastNumber, 43);
-    EXPECT_EQ(PlaceOf(square, angles, 43), std::optional<TPoint>(TPoint{500 - 120, 500 + 120}));
-    EXPECT_FALSE(PlaceOf(square, angles, 44).has_value());
-    EXPECT_FALSE(PlaceOf(square, angles, 0).has_value());
-    EXPECT_EQ(NumberAt(square, angles, 500 - 120, 500 + 120)->Number, 43);
-    EXPECT_EQ(NumberAt(square, angles, 500 - 80, 500 + 120)->Number, 42);
-    EXPECT_FALSE(NumberAt(square, angles, 500 - 120, 500 + 80).has_value()); // 44 would lie there
-    EXPECT_EQ(NumberAt(square, angles, 500, 500)->Number, 1);
+    EXPECT_EQ(PlaceOf(square, 43), std::optional<TPoint>(TPoint{500 - 120, 500 + 120}));
+    EXPECT_FALSE(PlaceOf(square, 44).has_value());
+    EXPECT_FALSE(PlaceOf(square, 0).has_value());
+    EXPECT_EQ(NumberAt(square, 500 - 120, 500 + 120)->Number, 43);
+    EXPECT_EQ(NumberAt(square, 500 - 80, 500 + 120)->Number, 42);
+    EXPECT_FALSE(NumberAt(square, 500 - 120, 500 + 80).has_value()); // 44 would lie there
+    EXPECT_EQ(NumberAt(square, 500, 500)->Number, 1);
 
     // The Archimedean spiral places 2 to MaxNumber (56): nothing at the centre's 1, nothing far out.
-    const SpiralPicture archimedean = DescribePicture(20, 100, true, 1001, 1001);
+    const DescribedPicture archimedean(20, 100, true, 1001, 1001);
     EXPECT_EQ(archimedean.LastNumber, 56);
-    EXPECT_FALSE(PlaceOf(archimedean, angles, 1).has_value());
-    EXPECT_FALSE(PlaceOf(archimedean, angles, 57).has_value());
-    EXPECT_FALSE(NumberAt(archimedean, angles, 0, 0).has_value());
+    EXPECT_FALSE(PlaceOf(archimedean, 1).has_value());
+    EXPECT_FALSE(PlaceOf(archimedean, 57).has_value());
+    EXPECT_FALSE(NumberAt(archimedean, 0, 0).has_value());
     // Hand-checked places of 2, 3, 5 and 7 at spacing 20: (+3, -1), (+6, -6), (+2, -14), (-7, -18).
     const TPoint marks[] = {{503, 499}, {506, 494}, {502, 486}, {493, 482}};
     const int numbers[] = {2, 3, 5, 7};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(PlaceOf(archimedean, angles, numbers[i]), std::optional<TPoint>(marks[i])) << numbers[i];
-        EXPECT_EQ(NumberAt(archimedean, angles, marks[i].x, marks[i].y)->Number, numbers[i]);
+        EXPECT_EQ(PlaceOf(archimedean, numbers[i]), std::optional<TPoint>(marks[i])) << numbers[i];
+        EXPECT_EQ(NumberAt(archimedean, marks[i].x, marks[i].y)->Number, numbers[i]);
     }
 }
 
@@ -207,31 +251,32 @@ TEST(Places, NothingBeyondTheLastNumber)
 // pixel, one above the centre; the read-out names 4 and counts 2.
 TEST(Places, SharedPlaceNamesTheSmallestNumber)
 {
-    NumberAngles angles;
-    const SpiralPicture picture = DescribePicture(2, 360, true, 684, 643);
+    const DescribedPicture picture(2, 360, true, 684, 643);
     const TPoint above{342, 320};
     for (const std::int64_t n : {4, 5}) {
-        EXPECT_EQ(PlaceOf(picture, angles, n), std::optional<TPoint>(above)) << n;
+        EXPECT_EQ(PlaceOf(picture, n), std::optional<TPoint>(above)) << n;
     }
-    const std::optional<NumberAtPixel> found = NumberAt(picture, angles, above.x, above.y);
+    const std::optional<NumberAtPixel> found = NumberAt(picture, above.x, above.y);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->Number, 4);
     EXPECT_EQ(found->SharingPlace, 2);
-    EXPECT_EQ(NumberAt(picture, angles, 342, 321)->Number, 2); // alone on the centre
-    EXPECT_EQ(NumberAt(picture, angles, 342, 321)->SharingPlace, 1);
+    EXPECT_EQ(NumberAt(picture, 342, 321)->Number, 2); // alone on the centre
+    EXPECT_EQ(NumberAt(picture, 342, 321)->SharingPlace, 1);
 }
 
 // Once prepared, no pixel of the picture makes the table grow: the read-out never waits for the chain.
 TEST(Places, PreparedAnglesReachEveryPixel)
 {
     for (const auto& [width, height] : {std::pair{684, 643}, std::pair{1921, 1079}}) {
-        const SpiralPicture picture = DescribePicture(2, 2500, true, width, height);
+        // As the scene prepares the read-out's path.
         NumberAngles angles;
-        PrepareAngles(picture, angles);
+        const std::unique_ptr<PlanePath> path = PathOf(test::FieldsView("2", "2500", true, width, height), angles);
+        auto& archimedean = dynamic_cast<ArchimedeanPath&>(*path);
+        archimedean.PrepareAngles(FarthestFrom({0, 0, width - 1, height - 1}, width / 2, height / 2));
         const std::size_t prepared = angles.Size();
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1},
                  std::pair{width - 1, height - 1}, std::pair{width / 2, 0}}) {
-            NumberAt(picture, angles, x, y);
+            archimedean.NumberAt(x, y);
         }
         EXPECT_EQ(angles.Size(), prepared) << width << "x" << height;
     }

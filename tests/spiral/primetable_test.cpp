@@ -6,7 +6,8 @@
 
 #include "primes.h"
 #include "primetable.h"
-#include "redraw.h"
+#include "spirallimits.h"
+#include "primetable.h"
 
 namespace varnik {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "picturecompare.h"
 #include "planepaths.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "strtoint.h"
 #include "view.h"
 
@@ -121,9 +121,8 @@ class RedrawRefuses : public ::testing::TestWithParam<RefusedCase> { };
 TEST_P(RedrawRefuses, WithAMessageNamingTheValueAndLimit)
 {
     const RefusedCase& c = GetParam();
-    SpiralValues values;
     try {
-        Redraw(values, c.spacing, c.length, c.layout, c.width, c.height);
+        test::FieldsPicture(c.spacing, c.length, c.layout, c.width, c.height);
         FAIL() << "drew the picture";
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -155,14 +154,16 @@ INSTANTIATE_TEST_SUITE_P(Values, RedrawRefuses,
 
 TEST(Redraw, ReadsSpacingBeforeLength)
 {
-    SpiralValues values{5, 500};
-    EXPECT_THROW(Redraw(values, "7", "", false, 10, 10), ConvertError);
+    View values;
+    values.Abstand = 5;
+    values.Laenge = 500;
+    EXPECT_THROW(ReadFields(values, "7", ""), ConvertError);
     EXPECT_EQ(values.Abstand, 7); // stored before the length failed
     EXPECT_EQ(values.Laenge, 500);
-    EXPECT_THROW(Redraw(values, "x", "300", false, 10, 10), ConvertError);
+    EXPECT_THROW(ReadFields(values, "x", "300"), ConvertError);
     EXPECT_EQ(values.Abstand, 7);
     EXPECT_EQ(values.Laenge, 500);
-    Redraw(values, "3", "300", false, 10, 10);
+    ReadFields(values, "3", "300");
     EXPECT_EQ(values.Abstand, 3);
     EXPECT_EQ(values.Laenge, 300);
 }
@@ -170,9 +171,8 @@ TEST(Redraw, ReadsSpacingBeforeLength)
 TEST(Redraw, ZeroWidthOrHeightDrawsNothing)
 {
     for (const bool archimedisch : {false, true}) {
-        SpiralValues values;
         for (const auto& [width, height] : {std::pair{0, 643}, std::pair{684, 0}, std::pair{0, 0}}) {
-            const TBitmap picture = Redraw(values, "2", "360", archimedisch, width, height);
+            const TBitmap picture = test::FieldsPicture("2", "360", archimedisch, width, height);
             EXPECT_EQ(picture.Width(), width);
             EXPECT_EQ(picture.Height(), height);
             EXPECT_FALSE(picture.HasImage());
@@ -186,8 +186,7 @@ TEST(Redraw, ZeroWidthOrHeightDrawsNothing)
 TEST(Redraw, CentreIsHalfTheSizeRoundedDown)
 {
     for (const auto& [width, height] : {std::pair{684, 643}, std::pair{685, 642}}) {
-        SpiralValues values;
-        const TBitmap picture = Redraw(values, "2", "360", false, width, height);
+        const TBitmap picture = test::FieldsPicture("2", "360", false, width, height);
         EXPECT_EQ(picture.Pixel(342, 321), clSilver);
         EXPECT_EQ(picture.Pixel(342, 320), clSilver);
         EXPECT_EQ(picture.Pixel(342, 322), clWhite);
@@ -197,12 +196,11 @@ TEST(Redraw, CentreIsHalfTheSizeRoundedDown)
 
 TEST(Redraw, SameValuesGiveTheSamePicture)
 {
-    SpiralValues values;
-    const TBitmap square = Redraw(values, "2", "360", false, 301, 207);
-    const TBitmap archimedean = Redraw(values, "2", "360", true, 301, 207);
+    const TBitmap square = test::FieldsPicture("2", "360", false, 301, 207);
+    const TBitmap archimedean = test::FieldsPicture("2", "360", true, 301, 207);
     EXPECT_NE(square.Pixels(), archimedean.Pixels());
-    EXPECT_TRUE(SamePicture(Redraw(values, "2", "360", false, 301, 207), square, "square-again"));
-    EXPECT_TRUE(SamePicture(Redraw(values, "2", "360", true, 301, 207), archimedean, "archimedean-again"));
+    EXPECT_TRUE(SamePicture(test::FieldsPicture("2", "360", false, 301, 207), square, "square-again"));
+    EXPECT_TRUE(SamePicture(test::FieldsPicture("2", "360", true, 301, 207), archimedean, "archimedean-again"));
 }
 
 } // namespace

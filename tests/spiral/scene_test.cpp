@@ -10,7 +10,7 @@
 #include "int128.h"
 #include "picturecompare.h"
 #include "primality.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "scene.h"
 #include "scenepainter.h"
 
@@ -63,8 +63,7 @@ class PictureOfTheFields : public ::testing::TestWithParam<FieldsCase> { };
 TEST_P(PictureOfTheFields, IsTheRedrawsPicture)
 {
     const FieldsCase& c = GetParam();
-    SpiralValues values;
-    const TBitmap redrawn = Redraw(values, std::to_string(c.Abstand), std::to_string(c.Laenge), c.layout, c.width,
+    const TBitmap redrawn = test::FieldsPicture(std::to_string(c.Abstand), std::to_string(c.Laenge), c.layout, c.width,
         c.height, c.marking ? &*c.marking : nullptr, c.numbers);
     const Scene scene(Make(c.layout, c.Abstand, c.Laenge, c.width, c.height, c.numbers, c.marking));
     EXPECT_TRUE(SamePicture(scene.Draw(), redrawn, std::string("scene-") + c.name));

@@ -5,7 +5,7 @@
 
 #include "picturecompare.h"
 #include "primes.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "squarespiral.h"
 
 namespace varnik {
@@ -83,9 +83,8 @@ struct Drawn {
 
 Drawn DrawSquare(int Abstand, int Laenge, int width, int height)
 {
-    SpiralValues values;
     return {
-        Redraw(values, std::to_string(Abstand), std::to_string(Laenge), false, width, height), width / 2, height / 2};
+        test::FieldsPicture(std::to_string(Abstand), std::to_string(Laenge), false, width, height), width / 2, height / 2};
 }
 
 // Spacing 20 draws the numbers 1 to 43 in three rounds. Discs of radius 20 do not

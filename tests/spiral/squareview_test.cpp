@@ -10,10 +10,10 @@
 #include "int128.h"
 #include "picturecompare.h"
 #include "primes.h"
-#include "redraw.h"
+#include "fieldsview.h"
 #include "squarewalk.h"
 #include "squareview.h"
-#include "squareviewpainter.h"
+#include "scenepainter.h"
 
 namespace varnik {
 namespace {
@@ -222,28 +222,34 @@ INSTANTIATE_TEST_SUITE_P(Places, Views,
         ViewCase{"OnACorner", 2, 1, 4ULL * 300'000'000 * 300'000'000 + 2 * 300'000'000 + 1, 70, 50}),
     [](const testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
 
-TEST(SquareViewPainter, DragsGiveTheFreshPicture)
+TEST(ScenePainter, DragsOfTheSquareViewGiveTheFreshPicture)
 {
     // A walk of drags in every direction, small and nearly a whole picture, then a
     // marking, a new spacing and a jump: each picture equals a fresh drawing, and
     // the drags drew only the strips they uncovered.
-    SquareView view = ViewCentredOn(3, 1, 1'000'000'000'000ULL, 97, 61);
+    View start;
+    start.Abstand = 3;
+    start.Laenge.reset();
+    start.Width = 97;
+    start.Height = 61;
+    View view = CentredOn(start, 1'000'000'000'000ULL);
     const Marking line = Marking::Line(1'000'000'000'000, LineDirection::Horizontal);
-    SquareViewPainter painter;
+    ScenePainter painter;
     std::mt19937 random(15);
     for (int step = 0; step < 40; ++step) {
-        const Marking* marking = step >= 20 ? &line : nullptr;
+        view = WithMarking(view, step >= 20 ? std::optional(line) : std::nullopt);
         if (step == 30) {
-            view.Abstand = 4;
+            view = WithSpacing(view, 4);
         } else if (step == 35) {
-            view = ViewCentredOn(4, 1, 999'999'999'999'999'999ULL, 97, 61);
+            view = CentredOn(view, 999'999'999'999'999'999ULL);
         } else if (step > 0) {
             const int reach = step % 5 == 0 ? 96 : 6;
-            view.CenterX += static_cast<int>(random() % (2 * reach + 1)) - reach;
-            view.CenterY += static_cast<int>(random() % (2 * reach + 1)) - reach;
+            const int dx = static_cast<int>(random() % (2 * reach + 1)) - reach;
+            const int dy = static_cast<int>(random() % (2 * reach + 1)) - reach;
+            view = Moved(view, -dx, -dy);
         }
-        const TBitmap& drawn = painter.Draw(view, marking);
-        ASSERT_TRUE(test::SamePicture(drawn, DrawSquareView(view, marking), "drag-" + std::to_string(step)));
+        const TBitmap& drawn = painter.Draw(view);
+        ASSERT_TRUE(test::SamePicture(drawn, Scene(view).Draw(), "drag-" + std::to_string(step)));
         if (step % 5 != 0 && step != 20 && step != 31 && step != 36) {
             EXPECT_LT(painter.DrawnPixels(), 97 * 61 / 3) << step;
         }
@@ -260,8 +266,7 @@ TEST(SquareView, AtTheCentreIsTheRedrawnPicture)
     for (const Case c : {Case{2, 684, 643}, Case{3, 101, 200}, Case{20, 331, 250}, Case{7, 1, 1}}) {
         // A length that reaches past the corners.
         const std::int32_t length = std::max(c.width, c.height) + 4 * c.spacing;
-        SpiralValues values;
-        const TBitmap redrawn = Redraw(values, std::to_string(c.spacing), std::to_string(length), false, c.width, c.height);
+        const TBitmap redrawn = test::FieldsPicture(std::to_string(c.spacing), std::to_string(length), false, c.width, c.height);
         const TBitmap view = DrawSquareView(SquareView{c.spacing, 1, 0, 0, c.width, c.height});
         EXPECT_TRUE(test::SamePicture(view, redrawn, "centre-" + std::to_string(c.spacing)));
     }

@@ -161,8 +161,8 @@ async function VarnikCore(module) {
         CentreOn(number) { Step("CentreOn", number); },
         StartAt(number) { Step("StartAt", number); },
         ZoomAt(x, y, Abstand) { Step("ZoomAt", x, y, Abstand); },
-        // One step of the spacing (direction +1 or -1) at the CSS pixel (x, y).
-        ZoomStep(x, y, direction) { Step("ZoomStep", x, y, direction); },
+        // One step of the spacing (direction +1 or -1) at the CSS pixel (x, y), within its range.
+        ZoomBy(x, y, direction) { Step("ZoomBy", x, y, direction); },
         // The fields Länge and the seed (of the set at index) as typed, by the address's rules.
         SetLengthText(text) { TextStep("SetLengthText", text); },
         SetSeedText(index, text) { TextStep("SetSeedText", text, index); },

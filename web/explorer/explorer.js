@@ -161,7 +161,7 @@ class VarnikExplorer {
     // One step of the spacing at a CSS pixel, the number there staying there; a
     // step refused (at the end of the range, or where the layout does not reach) says why.
     ZoomAt(x, y, direction) {
-        if (this.Step(() => this.core.ZoomStep(Math.floor(x), Math.floor(y), direction))) {
+        if (this.Step(() => this.core.ZoomBy(Math.floor(x), Math.floor(y), direction))) {
             this.DrawWhole();
         }
     }
