@@ -1,5 +1,8 @@
 // How many values of a polynomial over a range of k are prime: a sieve over k by the
-// roots of the polynomial modulo the primes, as the published tables are counted.
+// roots of the polynomial modulo the primes, as the published tables are counted. The
+// count joins its plan (sieveplan.h, by the cost model of sievecosts.h), the sieve of
+// its windows (windowsieve.h), the survivors' proofs (sievedblock.h, survivorproofs.h)
+// and the expected count (expectedcount.h).
 #pragma once
 
 #include <array>
@@ -8,30 +11,18 @@
 #include <functional>
 #include <string>
 
+#include "expectedcount.h"
 #include "hardylittlewood.h"
 #include "int128.h"
 #include "polynomial.h"
+#include "polynomialvalues.h"
+#include "sieveplan.h" // ProvedSieveBound
 
 namespace varnik {
-
-// The k of a count: first <= k <= last, both at least 0.
-struct KRange {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-    friend bool operator==(const KRange&, const KRange&) = default;
-};
 
 // The most terms one count takes, and the memory it takes by default.
 inline constexpr std::int64_t MaxCountTerms = 10'000'000'000;
 inline constexpr std::size_t DefaultCountMemory = std::size_t{900} << 20; // under 1 GB with all beside the window
-
-// The expected count is summed over cells of this many k, the same cells for any
-// range (cell j holds j * ExpectedCellTerms to (j + 1) * ExpectedCellTerms - 1);
-// each cell's share is rounded to ExpectedUnitsPerOne and added exactly as an
-// integer, so counts of ranges that meet at a cell border add up to the count of
-// their union to the last unit.
-inline constexpr std::int64_t ExpectedCellTerms = 4096;
-inline constexpr std::int64_t ExpectedUnitsPerOne = 1'000'000'000;
 
 struct PolynomialPrimeCount {
     std::uint64_t primes = 0; // prime values
@@ -71,10 +62,7 @@ struct PolynomialPrimeCount {
 // larger ones are taken in rounds of 2^24 numbers, their roots shared out by
 // thread, and each thread crosses off in its own slice of the window.
 //
-// The expected count: C_f times the sum of 1 / ln f(k), by cells (see above); a cell
-// where f stays within a factor 2 and at least 64 is summed by Gauss–Legendre on 8
-// nodes over [k0 - 1/2, k1 + 1/2] with the first Euler–Maclaurin correction (error far
-// below 1e-9 relative per cell), any other term by term.
+// The expected count: C_f times the sum of 1 / ln f(k), by cells (ExpectedUnits).
 //
 // Throws std::invalid_argument when a value's size reaches 2^127 or the range has
 // more than MaxCountTerms terms. progress is called on the calling thread with the
@@ -105,9 +93,5 @@ bool HalvesByParity(const Quadratic& f, std::array<Quadratic, 2>& halves);
 // a count far out sieves only to ProvedSieveBound and costs about the same per term
 // however short its range: a count kept in short pieces loses little when stopped.
 bool ProvesSurvivors(const Quadratic& f);
-inline constexpr std::uint64_t ProvedSieveBound = std::uint64_t{1} << 26;
-
-// Whether |f(k)| < 2^127 for every k in range, and then its largest value.
-bool ValuesBelow2To127(const Quadratic& f, KRange range, Int128& largest);
 
 } // namespace varnik

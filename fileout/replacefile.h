@@ -43,6 +43,10 @@ public:
     std::string Open(const std::string& path);
     std::string Write(std::string_view bytes);
     std::string Commit();
+    // The file being written, open for reading and writing, for a writer that
+    // goes back to fill in what it knows only at the end (a film's index);
+    // -1 when not open.
+    int Descriptor() const { return fd_; }
 
 private:
     std::string Fail(int error);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for a while, by hand; never part of CI.
-# Usage: scripts/fuzz.sh NAME [SECONDS]   NAME: strtoint redraw canvas renderoptions polynomial searchform
+# Usage: scripts/fuzz.sh NAME [SECONDS]   NAME: strtoint redraw canvas renderoptions polynomial searchform filmscript
 # New inputs go to build-fuzz/corpus/NAME; copy the ones worth keeping (and every
 # crash, once fixed) into fuzz/corpus/NAME, where the normal test run replays them.
 set -euo pipefail

@@ -19,6 +19,8 @@ packages=(
     libisal-dev                        # and its fastest, for a picture pyramid's smaller levels
     libprimesieve-dev                  # the polynomial sieve's large sieving primes
     libcli11-dev                       # the renderer's command line
+    libavcodec-dev libavformat-dev libswscale-dev # films: VP9 and H.264 encoders, WebM and MP4, RGB to YUV
+    ffmpeg                             # ffprobe and ffmpeg, which the tests read the films back with
     clang lld wasi-libc                # the explorer page's core for WebAssembly: compiler, linker, C library
     libc++-dev-wasm32 libclang-rt-dev-wasm32 # and its C++ library and the compiler's runtime
     slurmctld slurmd slurm-client munge # the test of a --count-k job array on a one-node Slurm

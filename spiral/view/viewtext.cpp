@@ -33,42 +33,47 @@ enum class Refusal {
     NoSuchLine,
     BeforeStart,
     BeyondReach,
-    OutOfRange,
 };
 
-std::string_view RefusalText(Refusal refusal)
+// Why a part was refused, in German for the page and the window and in English
+// for the renderer.
+struct RefusalWords {
+    std::string_view german;
+    std::string_view english;
+};
+
+RefusalWords RefusalText(Refusal refusal)
 {
     switch (refusal) {
     case Refusal::UnknownField:
-        return "gehört nicht zur Adresse";
+        return {"gehört nicht zur Adresse", "is not a field of the address"};
     case Refusal::BadEncoding:
-        return "ist falsch kodiert";
+        return {"ist falsch kodiert", "is badly encoded"};
     case Refusal::NotANumber:
-        return "ist keine ganze Zahl";
+        return {"ist keine ganze Zahl", "is not a whole number"};
     case Refusal::NotTwoNumbers:
-        return "sind nicht zwei ganze Zahlen";
+        return {"sind nicht zwei ganze Zahlen", "are not two whole numbers"};
     case Refusal::StartOutOfRange:
-        return "die Startzahl geht von 1 bis 1.000.000.000.000.000.000";
+        return {"die Startzahl geht von 1 bis 1.000.000.000.000.000.000",
+            "the start runs from 1 to 1000000000000000000"};
     case Refusal::UnknownLayout:
-        return "keine Spirale dieses Namens";
+        return {"keine Spirale dieses Namens", "no layout of this name"};
     case Refusal::UnknownSet:
-        return "keine Zahlen dieses Namens";
+        return {"keine Zahlen dieses Namens", "no numbers of this name"};
     case Refusal::BadPolynomial:
-        return ""; // the polynomial reader's own words
+        return {"", "is not a polynomial of degree 2 at most in one variable"}; // German: the reader's own words
     case Refusal::NotALine:
-        return "eine Linie ist Zahl,Richtung";
+        return {"eine Linie ist Zahl,Richtung", "a line is number,direction"};
     case Refusal::UnknownDirection:
-        return "keine Richtung dieses Namens";
+        return {"keine Richtung dieses Namens", "no direction of this name"};
     case Refusal::UnknownLattice:
-        return "kein Gitter dieses Namens";
+        return {"kein Gitter dieses Namens", "no lattice of this name"};
     case Refusal::NoSuchLine:
-        return "das sechseckige Gitter hat keine senkrechten Linien";
+        return {"das sechseckige Gitter hat keine senkrechten Linien", "the hexagonal lattice has no vertical lines"};
     case Refusal::BeforeStart:
-        return "die Spirale beginnt erst danach";
+        return {"die Spirale beginnt erst danach", "the spiral begins after it"};
     case Refusal::BeyondReach:
-        return "so weit reicht die Spirale nicht";
-    case Refusal::OutOfRange:
-        return ""; // OutOfRangeGerman
+        return {"so weit reicht die Spirale nicht", "the spiral does not reach so far"};
     }
     return {};
 }
@@ -173,9 +178,14 @@ ViewText ReadViewText(std::string_view text, int width, int height)
     view.Width = width;
     view.Height = height;
     view.Laenge.reset();
-    const auto refuse = [&](std::string_view part, Refusal refusal, const std::string& detail = {}) {
-        result.notUnderstood.push_back(
-            Quoted(part) + ": " + (RefusalText(refusal).empty() ? detail : std::string(RefusalText(refusal))));
+    const auto refuseWith = [&](std::string_view part, const std::string& german, const std::string& english) {
+        result.notUnderstood.push_back(Quoted(part) + ": " + german);
+        result.refused.push_back({std::string(part), english});
+    };
+    const auto refuse = [&](std::string_view part, Refusal refusal, const PolynomialProblem* problem = nullptr) {
+        const RefusalWords words = RefusalText(refusal);
+        refuseWith(part, problem ? problem->Message() : std::string(words.german),
+            std::string(words.english) + (problem ? " (character " + std::to_string(problem->position) + ")" : ""));
     };
     if (text.starts_with('#')) {
         text.remove_prefix(1);
@@ -242,7 +252,9 @@ ViewText ReadViewText(std::string_view text, int width, int height)
             const auto clamped = static_cast<std::int32_t>(std::clamp<std::uint64_t>(*number,
                 static_cast<std::uint64_t>(range.minimum), static_cast<std::uint64_t>(range.maximum)));
             if (static_cast<std::uint64_t>(clamped) != *number) {
-                refuse(part, Refusal::OutOfRange, OutOfRangeGerman(name == "laenge"));
+                refuseWith(part, OutOfRangeGerman(name == "laenge"),
+                    std::string(name == "laenge" ? "the length" : "the spacing") + " runs from "
+                        + std::to_string(range.minimum) + " to " + std::to_string(range.maximum));
             }
             if (name == "abstand") {
                 view.Abstand = clamped;
@@ -267,7 +279,7 @@ ViewText ReadViewText(std::string_view text, int width, int height)
                 view.marking = Marking::Polynomial(*polynomial);
                 linePart.reset();
             } else {
-                refuse(part, Refusal::BadPolynomial, problem.Message());
+                refuse(part, Refusal::BadPolynomial, &problem);
             }
         } else if (name == "linie") {
             const std::size_t comma = value.find(',');

@@ -23,11 +23,19 @@
 
 namespace varnik {
 
+// A part of the text not understood, as written, and why in English.
+struct RefusedPart {
+    std::string part;
+    std::string english;
+};
+
 struct ViewText {
     View view;
     bool pictureAlone = false; // bild
     // A German line for each part of the text not understood, which was left out.
     std::vector<std::string> notUnderstood;
+    // The same parts in the same order, for the renderer.
+    std::vector<RefusedPart> refused;
 };
 
 // Reads an address's fields (with or without the leading '#') for a picture of
