@@ -7,7 +7,10 @@
 // the centre and near 10^18: the core's ranking of the view on the page's own
 // instance (what the page would block for without its worker), from the click to
 // the table's first frame, and the longest gap between frames meanwhile.
-// Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM [ranking]]
+// With "4k", at 3840x2160 instead: one Gehe zu and ten in a row, a flick of
+// 1.3 widths (from its first step to the whole picture on the canvas), and the
+// ranking.
+// Usage: node bench/explorer_layouts_bench.js BUILD_DIR [CHROMIUM [ranking|4k]]
 // (with "ranking", only the ranking)
 "use strict";
 const path = require("node:path");
@@ -170,10 +173,69 @@ async function Ranking(page, ranking) {
         + `idle ${Ms(idle)})`);
 }
 
+// At 3840x2160: Gehe zu once and ten in a row, and a flick of 1.3 widths in
+// three strokes of 8 steps (right, left, right, so that a bounded spiral stays
+// in reach), from its first step to the last strip on the canvas.
+async function FourK(page, layout) {
+    await page.goto("about:blank");
+    await page.goto(`file://${explorer}/index.html#${layout.address}&bild`);
+    await page.waitForFunction(() => window.varnikExplorer !== undefined);
+    await page.evaluate(() => window.varnikExplorer.painter.Idle());
+    const GoTo = (numbers) => page.evaluate(async (numbers) => {
+        const field = document.getElementById("goto-field");
+        const began = performance.now();
+        for (const number of numbers) {
+            field.value = number;
+            document.querySelector("#goto button").click();
+        }
+        await window.varnikExplorer.painter.Idle();
+        return performance.now() - began;
+    }, numbers.map(String));
+    const single = [];
+    const ten = [];
+    for (let i = 0; i < 5; ++i) {
+        single.push(await GoTo([layout.goto(i + 1)]));
+        ten.push(await GoTo(Array.from({ length: 10 }, (_, j) => layout.goto(10 * i + j + 7))));
+    }
+    const flicks = [];
+    const step = Math.round(3840 * 1.3 / 24);
+    for (let i = 0; i < 5; ++i) {
+        await page.evaluate(() => window.varnikExplorer.painter.Idle());
+        const began = await page.evaluate(() => performance.now());
+        for (const sign of [1, -1, 1]) {
+            const from = sign > 0 ? 200 : 3640;
+            await page.mouse.move(from, 1000);
+            await page.mouse.down();
+            for (let j = 1; j <= 8; ++j) {
+                await page.mouse.move(from + sign * step * j, 1000);
+            }
+            await page.mouse.up();
+        }
+        flicks.push(await page.evaluate(async (began) => {
+            await window.varnikExplorer.painter.Idle();
+            return performance.now() - began;
+        }, began));
+    }
+    console.log(`${layout.name.padEnd(12)} 3840x2160: Gehe zu ${Ms(Median(single))} (worst ${Ms(Math.max(...single))}), `
+        + `ten in a row ${Ms(Median(ten))} (worst ${Ms(Math.max(...ten))}), `
+        + `a flick of 1.3 widths to the whole picture ${Ms(Median(flicks))} (worst ${Ms(Math.max(...flicks))})`);
+}
+
 (async () => {
     const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ["--no-sandbox"] });
     try {
         const page = await browser.newPage();
+        if (only === "4k") {
+            await page.setViewport({ width: 3840, height: 2160, deviceScaleFactor: 1 });
+            console.log(`Chromium with ${await page.evaluate(() => navigator.hardwareConcurrency)} workers, 3840x2160`);
+            for (const layout of layouts.filter((l) => ["quadratisch", "archimedisch", "sechseckig"].includes(l.name))) {
+                await FourK(page, layout);
+            }
+            for (const ranking of rankings) {
+                await Ranking(page, ranking);
+            }
+            return;
+        }
         await page.setViewport({ width: 1920, height: 1080, deviceScaleFactor: 1 });
         console.log(`Chromium with ${await page.evaluate(() => navigator.hardwareConcurrency)} workers, 1920x1080`);
         for (const layout of only === "ranking" ? [] : layouts) {

@@ -5,8 +5,14 @@
 // - the core in WebAssembly (under Node, the same engine) against the native
 //   core in varnik-bench: the primality of single numbers near 10^18 and a whole
 //   3840x2160 view near 10^18 on one thread;
-// - the page's size, as it is and compressed as a web host would send it.
-// Usage: node bench/explorer_page_bench.js BUILD_DIR [CHROMIUM]
+// - the page's size, as it is and compressed as a web host would send it;
+// - Ω far out (zahlen=omega near 10^18) on the square and the hexagonal lattice
+//   at 1920x1080 and 3840x2160: the whole picture from the address to the last
+//   strip, beside the primes, and drag steps: the page's thread per step (the
+//   handler) and the step's event to its strips on the canvas; and the native
+//   renderer's picture of the same view.
+// Usage: node bench/explorer_page_bench.js BUILD_DIR [CHROMIUM [omega]]
+// (with "omega", only Ω)
 "use strict";
 const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
@@ -15,7 +21,7 @@ const vm = require("node:vm");
 const zlib = require("node:zlib");
 const puppeteer = require(path.join(__dirname, "../web/node_modules/puppeteer-core"));
 
-const [build, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
+const [build, chromium = "/usr/bin/chromium", only] = process.argv.slice(2);
 const explorer = path.resolve(build, "share/varnik-spirale/explorer");
 const Centre = 999999999500000001n; // the middle of a ring's right-hand side, as varnik-bench's views
 const Median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -119,10 +125,83 @@ async function InChromium() {
     }
 }
 
+// Ω far out: the whole picture against the primes', and drag steps of 5 and 3
+// pixels back and forth: the handler on the page's thread, and from the step's
+// event to its strips on the canvas (wherever they are drawn).
+async function Omega() {
+    const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: ["--no-sandbox"] });
+    const Far = "999999999999999000";
+    try {
+        const page = await browser.newPage();
+        for (const [width, height] of [[1920, 1080], [3840, 2160]]) {
+            await page.setViewport({ width, height, deviceScaleFactor: 1 });
+            for (const layout of ["quadratisch", "sechseckig"]) {
+                const address = (set) => `zahl=${Far}&abstand=2&spirale=${layout}&zahlen=${set}&bild`;
+                await page.goto("about:blank");
+                await page.goto(`file://${explorer}/index.html#${address("omega")}`);
+                await page.waitForFunction(() => window.varnikExplorer !== undefined);
+                await page.evaluate(() => window.varnikExplorer.painter.Idle());
+                const whole = { omega: [], primzahlen: [] };
+                for (let i = 0; i < 3; ++i) {
+                    for (const set of ["omega", "primzahlen"]) {
+                        whole[set].push(await page.evaluate(async (hash) => {
+                            const began = performance.now();
+                            location.hash = hash;
+                            await new Promise((resolve) => window.addEventListener("hashchange", resolve, { once: true }));
+                            await window.varnikExplorer.painter.Idle();
+                            return performance.now() - began;
+                        }, `#${address(set)}&abstand=${2 + (i % 2)}`));
+                    }
+                }
+                await page.evaluate((hash) => {
+                    location.hash = hash;
+                    window.addEventListener("pointermove", (event) => { window.benchMove = event.timeStamp; }, true);
+                }, `#${address("omega")}`);
+                await page.evaluate(() => window.varnikExplorer.painter.Idle());
+                await page.mouse.move(900, 500);
+                await page.mouse.down();
+                const handler = [];
+                const drawn = [];
+                for (let i = 0; i < 30; ++i) {
+                    const forth = i % 2 === 0;
+                    await page.mouse.move(900 + (forth ? 5 : 0), 500 + (forth ? 3 : 0));
+                    const [work, canvas] = await page.evaluate(async () => {
+                        await window.varnikExplorer.painter.Idle();
+                        return [window.varnikExplorer.lastDrag.handler, performance.now() - window.benchMove];
+                    });
+                    handler.push(work);
+                    drawn.push(canvas);
+                }
+                await page.mouse.up();
+                console.log(`Ω ${layout} near 10^18 at ${width}x${height}: whole picture ${Ms(Median(whole.omega))} `
+                    + `(primes ${Ms(Median(whole.primzahlen))}); drag step: the page's thread median ${Ms(Median(handler))}, `
+                    + `95% ${Ms(Quantile(handler, 0.95))}, worst ${Ms(Math.max(...handler))}; event to the canvas median `
+                    + `${Ms(Median(drawn))}, 95% ${Ms(Quantile(drawn, 0.95))}, worst ${Ms(Math.max(...drawn))}`);
+            }
+        }
+    } finally {
+        await browser.close();
+    }
+    // The native renderer, the same views (one run each; wall time).
+    for (const [layout, name] of [["square", "quadratisch"], ["hex", "sechseckig"]]) {
+        for (const numbers of ["omega", "primes"]) {
+            const began = process.hrtime.bigint();
+            execFileSync(path.resolve(build, "bin/varnik-render"), ["--layout", layout, "--numbers", numbers,
+                "--center", Far, "--spacing", "2", "--size", "1920x1080", "--output", "/tmp/varnik-omega-bench.png",
+                "--quiet"]);
+            console.log(`varnik-render ${name} ${numbers} near 10^18, 1920x1080: `
+                + `${Ms(Number(process.hrtime.bigint() - began) / 1e6)}`);
+        }
+    }
+}
+
 (async () => {
-    PageSize();
-    await WasmAgainstNative();
-    await InChromium();
+    if (only !== "omega") {
+        PageSize();
+        await WasmAgainstNative();
+        await InChromium();
+    }
+    await Omega();
 })().catch((error) => {
     console.error(error);
     process.exit(1);

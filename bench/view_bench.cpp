@@ -1,14 +1,16 @@
 // varnik-bench: views of the square spiral far out, at 3840 x 2160 and spacing 2
 // (about half a million numbers): the prime flags of the view's grid points alone
 // and the whole picture, on one thread, centred near 10^6, 10^12, 10^15 and 10^18;
-// the same picture around 1 drawn by the redraw, for the ratio; and factorising
-// the hardest 64-bit numbers, products of two 32-bit primes.
+// the same picture around 1 drawn by the redraw, for the ratio; factorising the
+// hardest 64-bit numbers, products of two 32-bit primes; and Ω's classes of runs
+// near 10^18, short and long, and its drag step.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "factors.h"
+#include "omegaset.h"
 #include "primality.h"
 #include "primeruns.h"
 #include "scene.h"
@@ -47,10 +49,12 @@ void BM_ViewPrimeFlags(benchmark::State& state, std::uint64_t centre)
 // One step of a drag, 5 pixels across and 3 down, back and forth, on any layout
 // through the window's painter: a new scene each step, the pixels kept moved, the
 // strips drawn by the scene.
-void BM_SceneDragStep(benchmark::State& state, varnik::LayoutId layout, std::uint64_t centre)
+void BM_SceneDragStep(benchmark::State& state, varnik::LayoutId layout, std::uint64_t centre,
+    varnik::NumberSetId numbers = varnik::NumberSetId::Primes)
 {
     varnik::View view;
     view.layout = layout;
+    view.numbers = {numbers};
     if (varnik::InfoOf(layout).lattice) {
         view.Laenge.reset();
     }
@@ -66,6 +70,20 @@ void BM_SceneDragStep(benchmark::State& state, varnik::LayoutId layout, std::uin
         sign = -sign;
         benchmark::DoNotOptimize(painter.Draw(view).Pixels().data());
     }
+}
+
+// Ω's classes of a run of range(0) numbers near 10^18, another run each time: a
+// drag step's strips cut the rings' sides into short runs.
+void BM_OmegaRun(benchmark::State& state)
+{
+    const varnik::OmegaSet omega;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::uint64_t first = 999'999'999'999'000'000ULL;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(omega.ClassesOfRun(first, count).data());
+        first += 7919;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
 void BM_RedrawAroundOne(benchmark::State& state)
@@ -117,6 +135,11 @@ BENCHMARK_CAPTURE(BM_SceneDragStep, hex_near_1e18, varnik::LayoutId::Hexagonal, 
 BENCHMARK_CAPTURE(BM_SceneDragStep, archimedean_1000, varnik::LayoutId::Archimedean, 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneDragStep, sacks_1000, varnik::LayoutId::Sacks, 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneDragStep, vogel_1000, varnik::LayoutId::Vogel, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, omega_square_near_1e18, varnik::LayoutId::Square, 999'999'999'999'999'000ULL,
+    varnik::NumberSetId::Omega)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SceneDragStep, omega_hex_near_1e18, varnik::LayoutId::Hexagonal, 999'999'999'999'999'000ULL,
+    varnik::NumberSetId::Omega)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OmegaRun)->Arg(1)->Arg(3)->Arg(17)->Arg(64)->Arg(127)->Arg(128)->Arg(480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawAroundOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactoriseSemiprime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsPrime64)->Unit(benchmark::kNanosecond);

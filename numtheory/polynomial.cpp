@@ -67,6 +67,10 @@ private:
     std::size_t position_ = 0;
 };
 
+// A minus as typed on a keyboard or as the typeset one, U+2212, which texts write.
+constexpr std::string_view TypesetMinus = "\u2212";
+bool AtSign(const Reader& in) { return in.Peek() == '+' || in.Peek() == '-' || in.LooksAt(TypesetMinus); }
+
 bool IsLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -118,13 +122,13 @@ std::optional<Quadratic> ReadPolynomial(std::string_view text, PolynomialProblem
         // The sign: optional before the first term, required between terms.
         int sign = 1;
         if (in.Take("+")) {
-        } else if (in.Take("-")) {
+        } else if (in.Take("-") || in.Take(TypesetMinus)) {
             sign = -1;
         } else if (!first) {
             return Refuse(in, "Hier wird „+“ oder „-“ erwartet, nicht „" + in.Character() + "“");
         }
         in.SkipSpaces();
-        if (in.AtEnd() || in.Peek() == '+' || in.Peek() == '-') {
+        if (in.AtEnd() || AtSign(in)) {
             return Refuse(in, sign < 0 ? "Nach „-“ fehlt ein Glied" : "Nach „+“ fehlt ein Glied");
         }
         first = false;
@@ -187,7 +191,7 @@ std::optional<Quadratic> ReadPolynomial(std::string_view text, PolynomialProblem
             return Refuse(in, "Hier wird eine Zahl oder die Variable erwartet, nicht „" + in.Character() + "“");
         }
         in.SkipSpaces();
-        if (!in.AtEnd() && in.Peek() != '+' && in.Peek() != '-') {
+        if (!in.AtEnd() && !AtSign(in)) {
             return Refuse(in, "Hier wird „+“ oder „-“ erwartet, nicht „" + in.Character() + "“");
         }
         const Int128 term = sign * static_cast<Int128>(magnitude);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "lineranking.h"
@@ -27,6 +28,7 @@
 #include "polynomial.h"
 #include "primality.h"
 #include "scene.h"
+#include "scenepainter.h"
 #include "view.h"
 #include "viewtext.h"
 
@@ -66,11 +68,26 @@ View view = [] {
     return first;
 }();
 bool pictureAlone = false;
-std::unique_ptr<Scene> scene; // of view; made when first asked for after a change
+// Device pixels per CSS pixel: the page asks for its screen's (wantedScale), the
+// view is drawn at the largest up to it that it can be drawn at (scale). The
+// view, its steps and its text form count CSS pixels; its Scene and the pixels
+// asked of it count device pixels.
+int wantedScale = 1;
+int scale = 1;
+std::unique_ptr<Scene> scene; // of Scaled(view, scale); made when first asked for after a change
 TBitmap part(MaxBandSide);
 std::string text; // the last text a call returned
 std::optional<NumberAtPixel> under;
 std::optional<MarkingSummary> summary; // of view, worked out when first asked for
+// Spirale ▸ from a lattice without end to a layout without a lattice gives that
+// one a length; back on a lattice, the page goes on without end where it left
+// it, as long as that length and the place it came to stayed as they were.
+struct LeftLattice {
+    std::uint64_t number;  // the number at the centre when the lattice was left
+    std::int32_t length;   // the length the layout without a lattice was given
+    std::uint64_t arrived; // the number at the centre there
+};
+std::optional<LeftLattice> leftLattice;
 std::string problem; // the last refusal of a number or polynomial typed
 
 const char* Returned(std::string value)
@@ -79,12 +96,48 @@ const char* Returned(std::string value)
     return text.c_str();
 }
 
+// The view as it is drawn at k device pixels per CSS pixel: spacing, length,
+// centre and size times k, so that the picture is the renderer's at that size.
+View Scaled(const View& css, int k)
+{
+    View scaled = css;
+    scaled.Abstand *= k;
+    if (scaled.Laenge) {
+        *scaled.Laenge *= k;
+    }
+    scaled.CenterX *= k;
+    scaled.CenterY *= k;
+    scaled.Width *= k;
+    scaled.Height *= k;
+    return scaled;
+}
+
+// The largest scale up to wantedScale at which the view can be drawn (a bounded
+// spiral may not reach so far at a larger spacing); 1 always can.
+int ScaleFor(const View& css)
+{
+    for (int k = wantedScale; k > 1; --k) {
+        if (!ProblemOf(Scaled(css, k))) {
+            return k;
+        }
+    }
+    return 1;
+}
+
 const Scene& SceneOf()
 {
     if (!scene) {
-        scene = std::make_unique<Scene>(view);
+        scene = std::make_unique<Scene>(Scaled(view, scale));
     }
     return *scene;
+}
+
+bool OnlyMoved(const View& last, const View& next)
+{
+    View moved = last;
+    moved.CenterX = next.CenterX;
+    moved.CenterY = next.CenterY;
+    return moved == next;
 }
 
 // Takes next as the view; the scene and summary of the old one go.
@@ -92,6 +145,9 @@ void Take(const View& next)
 {
     if (next == view) {
         return;
+    }
+    if (!OnlyMoved(view, next)) {
+        scale = ScaleFor(next);
     }
     view = next;
     scene.reset();
@@ -118,7 +174,26 @@ const char* Changed(const View& next)
     return Returned("");
 }
 
-std::optional<NumberAtPixel> NumberAtPixelOf(int x, int y) { return SceneOf().NumberAt(x, y); }
+// The number at the CSS pixel (x, y): at the device pixel in its middle.
+std::optional<NumberAtPixel> NumberAtPixelOf(int x, int y)
+{
+    return SceneOf().NumberAt(x * scale + scale / 2, y * scale + scale / 2);
+}
+
+// A device pixel's coordinate as the CSS pixel's that holds it.
+std::int32_t CssPixel(std::int64_t device)
+{
+    return static_cast<std::int32_t>(device >= 0 ? device / scale : -((-device + scale - 1) / scale));
+}
+
+// A refusal that goes on after a quoted part ("die Länge geht …") as a sentence of its own.
+std::string Sentence(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -171,6 +246,7 @@ EXPORT(ReadView) const char* ReadView(const char* fields, int width, int height)
 {
     ViewText read = ReadViewText(fields, width, height);
     pictureAlone = read.pictureAlone;
+    leftLattice.reset();
     Take(read.view);
     return Returned(Lines(read.notUnderstood));
 }
@@ -220,13 +296,33 @@ EXPORT(SetSize) const char* SetSize(int width, int height)
 }
 
 // Spirale ▸: the layout at index of Layouts(), the place at the picture's centre
-// kept where the new layout reaches it (WithLayout).
+// kept where the new layout reaches it (WithLayout). Back on a lattice from a
+// layout without one, the page goes on without end at the place it left
+// (LeftLattice).
 EXPORT(SetLayout) const char* SetLayout(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= Layouts().size()) {
         return Returned("keine Spirale dieses Namens");
     }
-    return Changed(WithLayout(view, Layouts()[static_cast<std::size_t>(index)].id));
+    const Layout layout = Layouts()[static_cast<std::size_t>(index)].id;
+    const std::optional<CentreNumber> centre = NumberNearCentre(view);
+    const bool fromEndless = InfoOf(view.layout).lattice && !view.Laenge;
+    const bool toLattice = InfoOf(layout).lattice.has_value();
+    const bool cameBack = leftLattice && view.Laenge == leftLattice->length && centre
+        && centre->number == leftLattice->arrived;
+    View next = WithLayout(view, layout);
+    if (toLattice && cameBack) {
+        next = WithLayout(view, layout, std::nullopt);
+        const ViewStep there = TryCentredOn(next, leftLattice->number);
+        next = there.view ? *there.view : next;
+    }
+    const std::string refusal = Changed(next);
+    if (!refusal.empty() || toLattice || !((fromEndless && centre) || cameBack)) {
+        leftLattice.reset();
+    } else if (const std::optional<CentreNumber> arrived = NumberNearCentre(view)) {
+        leftLattice = LeftLattice{fromEndless ? centre->number : leftLattice->number, *view.Laenge, arrived->number};
+    }
+    return Returned(refusal);
 }
 
 // Zahlen ▸: the set at index of NumberSets(), with seed for the random one.
@@ -240,6 +336,24 @@ EXPORT(SetNumbers) const char* SetNumbers(int index, std::uint64_t seed)
     return Changed(next);
 }
 
+// The seed of the set at index as typed: a whole number from 0 to 2^64 - 1, as
+// the address takes it (digit groups as in every field); the refusal in German,
+// "" when taken.
+EXPORT(SetSeedText) const char* SetSeedText(const char* typed, int index)
+{
+    const std::string_view text(typed);
+    problem.clear();
+    std::optional<std::uint64_t> seed = ReadGermanNumber(text, UINT64_MAX, problem);
+    const bool digits = text.find_first_of("0123456789") != std::string_view::npos;
+    if (!seed && digits && text.find_first_not_of("0. \t") == std::string_view::npos) {
+        seed = 0; // all zeros: the one seed below the reader's 1
+    }
+    if (!seed) {
+        return Returned(problem);
+    }
+    return SetNumbers(index, *seed);
+}
+
 // Länge: bounds the picture at length; 0 lets a lattice go on without end.
 EXPORT(SetLength) const char* SetLength(std::int32_t length)
 {
@@ -247,6 +361,26 @@ EXPORT(SetLength) const char* SetLength(std::int32_t length)
         return Returned("Diese Spirale braucht eine Länge");
     }
     return Changed(WithLength(view, length == 0 ? std::nullopt : std::optional<std::int32_t>(length)));
+}
+
+// Länge as typed: a whole number (digit groups as in every field) within the
+// window's range, the address's rule, or nothing, which lets a lattice go on
+// without end; the refusal in German, "" when taken.
+EXPORT(SetLengthText) const char* SetLengthText(const char* typed)
+{
+    const std::string_view text(typed);
+    if (text.find_first_not_of(" \t") == std::string_view::npos) {
+        return SetLength(0);
+    }
+    problem.clear();
+    const std::optional<std::uint64_t> length = ReadGermanNumber(text, MaxViewNumber, problem);
+    if (!length) {
+        return Returned(problem);
+    }
+    if (*length < static_cast<std::uint64_t>(LengthRange.minimum) || *length > static_cast<std::uint64_t>(LengthRange.maximum)) {
+        return Returned(Sentence(OutOfRangeGerman(true)));
+    }
+    return SetLength(static_cast<std::int32_t>(*length));
 }
 
 EXPORT(LayoutIndex) int LayoutIndex() { return static_cast<int>(view.layout.Id()); }
@@ -278,6 +412,39 @@ EXPORT(ZoomAt) const char* ZoomAt(int x, int y, std::int32_t Abstand) { return S
 // One step of the spacing at (x, y) (direction 1 or -1), within the spin range.
 EXPORT(ZoomBy) const char* ZoomBy(int x, int y, int direction) { return Stepped(TryZoomedBy(view, x, y, direction)); }
 EXPORT(ReturnToCentre) void ReturnToCentre() { Take(ReturnedToCentre(view)); }
+
+// The device pixels per CSS pixel the page's screen has (devicePixelRatio,
+// rounded); returns the scale the view is drawn at (Scale).
+EXPORT(SetScale) int SetScale(int wanted)
+{
+    wantedScale = std::clamp(wanted, 1, 4);
+    const int taken = ScaleFor(view);
+    if (taken != scale) {
+        scale = taken;
+        scene.reset();
+        summary.reset();
+    }
+    return scale;
+}
+EXPORT(Scale) int Scale() { return scale; }
+
+// What a move of a picture of width x height device pixels by (dx, dy) keeps and
+// uncovers, where the new pixel (x, y) shows the old (x + dx, y + dy) (PanOf):
+// nine numbers, whether it keeps pixels, then the uncovered rows and columns,
+// each left, top, width, height.
+EXPORT(Pan) const std::int32_t* PanStrips(int width, int height, std::int64_t dx, std::int64_t dy)
+{
+    static std::int32_t strips[9];
+    const Pan pan = PanOf(width, height, dx, dy);
+    int i = 0;
+    strips[i++] = pan.keeps ? 1 : 0;
+    for (const PixelStrip& strip : {pan.rows, pan.columns}) {
+        for (const int value : {strip.left, strip.top, strip.width, strip.height}) {
+            strips[i++] = value;
+        }
+    }
+    return strips;
+}
 
 // The spin ranges: 0 Abstand, 1 Länge; part 0 minimum, 1 maximum, 2 step.
 EXPORT(SpinRangeOf) std::int32_t SpinRangeOf(int which, int part)
@@ -315,18 +482,18 @@ EXPORT(Legend) const char* Legend()
     return Returned(lines);
 }
 
-// The number at pixel (x, y) of the view, 0 where none lies; PlaceX and PlaceY
-// then give its place's pixel.
+// The number at the CSS pixel (x, y) of the view, 0 where none lies; PlaceX and
+// PlaceY then give its place's CSS pixel.
 EXPORT(NumberAt) std::uint64_t NumberAt(int x, int y)
 {
     under = NumberAtPixelOf(x, y);
     return under ? static_cast<std::uint64_t>(under->Number) : 0;
 }
-EXPORT(PlaceX) std::int32_t PlaceX() { return under ? under->Place.x : 0; }
-EXPORT(PlaceY) std::int32_t PlaceY() { return under ? under->Place.y : 0; }
+EXPORT(PlaceX) std::int32_t PlaceX() { return under ? CssPixel(under->Place.x) : 0; }
+EXPORT(PlaceY) std::int32_t PlaceY() { return under ? CssPixel(under->Place.y) : 0; }
 
-// The pixels of the rectangle of the view with top-left pixel (left, top), as
-// RGBA bytes row by row: valid until the next call of DrawPart.
+// The pixels of the rectangle of the view with top-left device pixel (left, top),
+// as RGBA bytes row by row: valid until the next call of DrawPart.
 EXPORT(DrawPart) std::uint8_t* DrawPart(int left, int top, int width, int height)
 {
     if (part.Width() == width && part.Height() == height) {
@@ -460,7 +627,7 @@ EXPORT(DirectionText) const char* DirectionText(int direction)
     return Returned(direction < 0 || direction > 3 ? std::string() : DirectionName(static_cast<LineDirection>(direction)));
 }
 
-// The read-out's first lines: the number at pixel (x, y) with its factors and
+// The read-out's first lines: the number at the CSS pixel (x, y) with its factors and
 // its place in the set; "" where no number lies.
 EXPORT(Describe) const char* Describe(int x, int y)
 {
@@ -468,14 +635,14 @@ EXPORT(Describe) const char* Describe(int x, int y)
     return Returned(found ? SceneOf().Describe(*found) : std::string());
 }
 
-// Whether the number at pixel (x, y) is marked.
+// Whether the number at the CSS pixel (x, y) is marked.
 EXPORT(MarkedAt) bool MarkedAt(int x, int y)
 {
     const std::optional<NumberAtPixel> found = NumberAtPixelOf(x, y);
     return found && SceneOf().Holds(static_cast<std::uint64_t>(found->Number));
 }
 
-// The read-out's further lines on a marked number at pixel (x, y): the marking's
+// The read-out's further lines on a marked number at the CSS pixel (x, y): the marking's
 // formula, its k there and how many of the marked numbers in the picture are
 // prime, with the expected count. The page asks on a worker.
 EXPORT(DescribeMarkedAt) const char* DescribeMarkedAt(int x, int y)

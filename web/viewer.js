@@ -57,16 +57,7 @@
         window.varnikCoreReady = VarnikCompileCore().then(VarnikCore).then((instance) => {
             instance.SetView(values.View);
             core = instance;
-            const entries = core.Legend();
-            legend.replaceChildren(...entries.map(({ colour, word }) => {
-                const line = document.createElement("div");
-                const swatch = document.createElement("span");
-                swatch.className = "swatch";
-                swatch.style.background = colour;
-                line.append(swatch, word);
-                return line;
-            }));
-            legend.hidden = entries.length === 0;
+            VarnikShowLegend(legend, core.Legend());
         });
     }
 

@@ -1,6 +1,7 @@
 // The numbers by their count of prime factors.
 #include "omegaset.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "factors.h"
@@ -130,6 +131,33 @@ std::uint64_t CubeRoot(std::uint64_t n)
     return b;
 }
 
+// A run shorter than this, far out, is sieved by the primes up to ShortRunBound
+// alone: sieving it by every prime below the cube root costs some 78,000
+// remainders however short it is (near 10^18), most of a drag step's time on
+// the square spiral's rings, whose picture cuts the runs short; what the short
+// sieve leaves of a number is told apart one by one instead (RoughFactors).
+constexpr std::size_t ShortRun = 24;
+constexpr std::uint64_t ShortRunBound = 1 << 12;
+
+// How many prime factors (with multiplicity, at most limit) rest has, none of them
+// up to bound: prime below bound^2 or by the test; composite, two below bound^3,
+// else as many as its factorisation (Pollard's rho, which rarely has to run long
+// since rest's smallest factor is mostly far below its square root) shows.
+int RoughFactors(std::uint64_t rest, std::uint64_t bound, int limit)
+{
+    if (rest < bound * bound || IsPrime64(rest)) {
+        return 1;
+    }
+    if (limit <= 2 || rest / bound < bound * bound) {
+        return 2;
+    }
+    int omega = 0;
+    for (const PrimePower& power : Factorise(rest)) {
+        omega += power.exponent;
+    }
+    return std::min(omega, limit);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_t count) const
@@ -139,7 +167,8 @@ std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_
         return classes;
     }
     const std::uint64_t last = first + (count - 1);
-    const std::uint64_t bound = CubeRoot(last) + 1; // the rest then has at most two prime factors
+    const std::uint64_t cube = CubeRoot(last) + 1; // the rest then has at most two prime factors
+    const std::uint64_t bound = count < ShortRun ? std::min(cube, ShortRunBound) : cube;
     if (bound > FarSievingPrimes().back().p) { // beyond every view: factorise one by one
         for (std::size_t i = 0; i < count; ++i) {
             classes[i] = ClassOf(ColourOf(first + i));
@@ -174,14 +203,13 @@ std::vector<std::uint8_t> OmegaSet::ClassesOfRun(std::uint64_t first, std::size_
             }
         }
     }
-    const std::uint64_t square = bound * bound; // a rest below it, all its factors above bound, is prime
     for (std::size_t i = 0; i < count; ++i) {
         if (first + i < 2) {
             continue;
         }
         int omega = factors[i];
         if (rest[i] > 1 && omega < 5) {
-            omega += rest[i] < square || IsPrime64(rest[i]) ? 1 : 2;
+            omega += RoughFactors(rest[i], bound, 5 - omega);
         }
         classes[i] = OmegaIndex(std::max(omega, 1));
     }

@@ -22,6 +22,9 @@ public:
     // of the run's end) divide out of their multiples with their multiplicity;
     // what is left of a number below 10^18 then has at most two prime factors,
     // all above 10^6, so one primality test tells whether it is 1, one or two.
+    // A short run (some numbers of a drag step's strip) is sieved by the primes
+    // below 2^12 alone, and what is left of a number told by the test and, for
+    // the few with three or more large factors, their factorisation.
     std::vector<std::uint8_t> ClassesOfRun(std::uint64_t first, std::size_t count) const override;
     // "3 Primfaktoren mit Vielfachheit", from the factorisation.
     std::string ReadoutLine(std::uint64_t n) const override;

@@ -12,6 +12,12 @@ inline constexpr std::int64_t MaxViewRing = std::int64_t{1} << 29;
 
 namespace varnik {
 
+// The largest number a view can show: one on the farthest ring of the square
+// grid (whose rings hold more than the hexagonal lattice's) with the largest
+// start. A line can be marked through any number up to it.
+inline constexpr std::uint64_t MaxShownNumber = MaxViewNumber - 1
+    + (2 * static_cast<std::uint64_t>(MaxViewRing) + 1) * (2 * static_cast<std::uint64_t>(MaxViewRing) + 1);
+
 // Rounds of the silver line and of the marks: 1 + (q - 1) div 2 with
 // q = Laenge div Abstand, and at least 1, since each loop runs once before it tests.
 std::int32_t SquareSpiralRounds(std::int32_t Abstand, std::int32_t Laenge);

@@ -83,6 +83,21 @@ void DrawRows(const Scene& scene, int top, int height, TBitmap& picture)
 
 } // namespace
 
+Pan PanOf(int width, int height, std::int64_t dx, std::int64_t dy)
+{
+    Pan pan;
+    if (std::abs(dx) >= width || std::abs(dy) >= height) {
+        pan.rows = {0, 0, width, height}; // nothing stays in sight
+        return pan;
+    }
+    const int sx = static_cast<int>(dx);
+    const int sy = static_cast<int>(dy);
+    pan.keeps = true;
+    pan.rows = {0, sy >= 0 ? height - sy : 0, width, std::abs(sy)};
+    pan.columns = {sx >= 0 ? width - sx : 0, std::max(0, -sy), std::abs(sx), height - std::abs(sy)};
+    return pan;
+}
+
 void ScenePainter::DrawStrip(const Scene& scene, int left, int top, int width, int height)
 {
     if (width <= 0 || height <= 0) {
@@ -104,8 +119,8 @@ const TBitmap& ScenePainter::Draw(const View& view)
     const View* last = scene_ ? &scene_->GetView() : nullptr;
     const std::int64_t dx = last ? view.CenterX - last->CenterX : 0;
     const std::int64_t dy = last ? view.CenterY - last->CenterY : 0;
-    const bool moved = last && OnlyMoved(*last, view) && std::abs(dx) < view.Width && std::abs(dy) < view.Height
-        && picture_.HasImage();
+    const Pan pan = PanOf(view.Width, view.Height, dx, dy);
+    const bool moved = last && OnlyMoved(*last, view) && pan.keeps && picture_.HasImage();
     drawnPixels_ = 0;
     if (!moved) {
         picture_ = TBitmap(MaxBandSide); // a fresh white image even at the same size
@@ -116,16 +131,10 @@ const TBitmap& ScenePainter::Draw(const View& view)
         }
         drawnPixels_ = static_cast<long long>(view.Width) * view.Height;
     } else {
-        const int w = view.Width;
-        const int h = view.Height;
-        const int sx = static_cast<int>(dx);
-        const int sy = static_cast<int>(dy);
-        MoveKeptPixels(picture_, sx, sy);
-        // The uncovered rows across the whole width, then the uncovered columns of the rest.
-        const int keptTop = std::max(0, -sy);
-        const int keptRows = h - std::abs(sy);
-        DrawStrip(*scene, 0, sy >= 0 ? h - sy : 0, w, std::abs(sy));
-        DrawStrip(*scene, sx >= 0 ? w - sx : 0, keptTop, std::abs(sx), keptRows);
+        MoveKeptPixels(picture_, static_cast<int>(dx), static_cast<int>(dy));
+        for (const PixelStrip& strip : {pan.rows, pan.columns}) {
+            DrawStrip(*scene, strip.left, strip.top, strip.width, strip.height);
+        }
     }
     scene_ = std::move(scene);
     return picture_;

@@ -11,6 +11,27 @@
 
 namespace varnik {
 
+// A rectangle of a picture's pixels; empty when width or height is 0.
+struct PixelStrip {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What a move of a picture of width x height keeps and what it uncovers, where the
+// new pixel (x, y) shows what the old (x + dx, y + dy) showed: the pixels still in
+// sight move (keeps), and only the uncovered rows across the whole width, then
+// the uncovered columns of the rows left, are drawn anew. When nothing stays in
+// sight, rows is the whole picture. The window's painter and the page's follow
+// this one rule.
+struct Pan {
+    bool keeps = false;
+    PixelStrip rows;
+    PixelStrip columns;
+};
+Pan PanOf(int width, int height, std::int64_t dx, std::int64_t dy);
+
 // Keeps the last view's scene and picture. A view that differs from the last
 // only in its centre, by less than its size, reuses the pixels that stay in
 // sight, moved, and draws only the strips the move uncovers; anything else is

@@ -9,6 +9,7 @@
 
 #include "numbertext.h"
 #include "planepaths.h"
+#include "squarelayout.h"
 #include "polynomial.h"
 
 namespace varnik {
@@ -98,9 +99,7 @@ std::optional<std::string> Decoded(std::string_view value)
 {
     std::string text;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '+') {
-            text += ' ';
-        } else if (value[i] == '%') {
+        if (value[i] == '%') { // a '+' stays a plus: in an address's fragment it is no space
             unsigned byte = 0;
             if (i + 2 >= value.size()) {
                 return std::nullopt;
@@ -165,6 +164,13 @@ std::string_view LatticeName(Lattice lattice) { return lattice == Lattice::Squar
 
 } // namespace
 
+std::string OutOfRangeGerman(bool length)
+{
+    const SpinRange range = length ? LengthRange : SpacingRange;
+    return std::string(length ? "die Länge" : "der Abstand") + " geht von " + GermanNumber(range.minimum) + " bis "
+        + GermanNumber(range.maximum);
+}
+
 ViewText ReadViewText(std::string_view text, int width, int height)
 {
     ViewText result;
@@ -172,17 +178,21 @@ ViewText ReadViewText(std::string_view text, int width, int height)
     view.Width = width;
     view.Height = height;
     view.Laenge.reset();
+    const auto refuseWith = [&](std::string_view part, const std::string& german, const std::string& english) {
+        result.notUnderstood.push_back(Quoted(part) + ": " + german);
+        result.refused.push_back({std::string(part), english});
+    };
     const auto refuse = [&](std::string_view part, Refusal refusal, const PolynomialProblem* problem = nullptr) {
         const RefusalWords words = RefusalText(refusal);
-        result.notUnderstood.push_back(Quoted(part) + ": " + (problem ? problem->Message() : std::string(words.german)));
-        result.refused.push_back({std::string(part),
-            std::string(words.english) + (problem ? " (character " + std::to_string(problem->position) + ")" : "")});
+        refuseWith(part, problem ? problem->Message() : std::string(words.german),
+            std::string(words.english) + (problem ? " (character " + std::to_string(problem->position) + ")" : ""));
     };
     if (text.starts_with('#')) {
         text.remove_prefix(1);
     }
     std::uint64_t zahl = 0; // none given
     std::string_view zahlPart;
+    std::string_view versatzPart;
     std::int64_t dx = 0;
     std::int64_t dy = 0;
     std::optional<std::string_view> linePart;
@@ -220,6 +230,7 @@ ViewText ReadViewText(std::string_view text, int width, int height)
             } else {
                 dx = *x;
                 dy = *y;
+                versatzPart = part;
             }
         } else if (name == "start") {
             const std::optional<std::uint64_t> start = Digits(value);
@@ -237,8 +248,14 @@ ViewText ReadViewText(std::string_view text, int width, int height)
                 refuse(part, Refusal::NotANumber);
                 continue;
             }
+            // Beyond the range, the nearest end of it, and said so.
             const auto clamped = static_cast<std::int32_t>(std::clamp<std::uint64_t>(*number,
                 static_cast<std::uint64_t>(range.minimum), static_cast<std::uint64_t>(range.maximum)));
+            if (static_cast<std::uint64_t>(clamped) != *number) {
+                refuseWith(part, OutOfRangeGerman(name == "laenge"),
+                    std::string(name == "laenge" ? "the length" : "the spacing") + " runs from "
+                        + std::to_string(range.minimum) + " to " + std::to_string(range.maximum));
+            }
             if (name == "abstand") {
                 view.Abstand = clamped;
             } else {
@@ -268,9 +285,12 @@ ViewText ReadViewText(std::string_view text, int width, int height)
             const std::size_t comma = value.find(',');
             const std::size_t second = comma == std::string::npos ? comma : value.find(',', comma + 1);
             const std::optional<std::uint64_t> through = Digits(std::string_view(value).substr(0, comma));
-            if (comma == std::string::npos || !through || *through < 1
-                || *through > static_cast<std::uint64_t>(INT64_MAX)) {
+            if (comma == std::string::npos || !through || *through < 1) {
                 refuse(part, Refusal::NotALine);
+                continue;
+            }
+            if (*through > MaxShownNumber) { // beyond every view, as the renderer's --mark-line
+                refuse(part, Refusal::BeyondReach);
                 continue;
             }
             const std::string_view direction = std::string_view(value).substr(comma + 1, second - comma - 1);
@@ -308,6 +328,9 @@ ViewText ReadViewText(std::string_view text, int width, int height)
             view.marking.reset();
         }
     }
+    // The centre: zahl's place, else the spiral's centre, and the offset from it.
+    Place place{0, 0};
+    bool placed = zahl == 0;
     if (zahl != 0) {
         NumberAngles angles;
         const std::unique_ptr<PlanePath> path = PathOf(view, angles, true);
@@ -317,9 +340,17 @@ ViewText ReadViewText(std::string_view text, int width, int height)
         } else if (zahl - (view.Start - 1) > static_cast<std::uint64_t>(path->LastNumber())) {
             refuse(zahlPart, Refusal::BeyondReach);
         } else {
-            const Place place = path->PlaceOf(static_cast<std::int64_t>(zahl - (view.Start - 1)));
-            view.CenterX = place.x + dx;
-            view.CenterY = place.y + dy;
+            place = path->PlaceOf(static_cast<std::int64_t>(zahl - (view.Start - 1)));
+            placed = true;
+        }
+    }
+    if (placed) {
+        view.CenterX = place.x + dx;
+        view.CenterY = place.y + dy;
+        if (!versatzPart.empty() && ProblemOf(view)) { // the offset alone goes too far: zahl's place without it
+            refuse(versatzPart, Refusal::BeyondReach);
+            view.CenterX = place.x;
+            view.CenterY = place.y;
         }
     }
     if (ProblemOf(view)) {

@@ -43,9 +43,17 @@ struct ViewText {
 // what is left out takes its default: the square spiral of the primes from 1,
 // spacing 2, without end (a layout without a lattice: length 360), the start's
 // place at the centre, nothing marked. A spacing or length beyond the window's
-// ranges is taken as the nearest end of the range. Throws nothing, so that the
+// ranges is taken as the nearest end of the range, and named. An offset
+// (versatz) without zahl counts from the spiral's centre; one that goes beyond
+// the layout's reach is named and left out. A '+' is a plus, not a space. A line
+// is marked through numbers up to MaxShownNumber. Throws nothing, so that the
 // WebAssembly core, which cannot catch, reads the page's address with it.
 ViewText ReadViewText(std::string_view text, int width, int height);
+
+// What a spacing (length false) or a length beyond the window's ranges is told in
+// German, by the address and by the page's fields alike: "die Länge geht von 100
+// bis 2.500". The address then takes the nearest end of the range.
+std::string OutOfRangeGerman(bool length);
 
 // The fields of view, without '#', that ReadViewText reads back to the same view.
 std::string WriteViewText(const View& view, bool pictureAlone = false);

@@ -135,6 +135,31 @@ TEST(SetsOverRuns, OmegaCountsLargeFactorsWithoutFactoring)
 }
 
 
+// A short run far out is sieved by the small primes alone: every number of a
+// stretch near 10^18 taken in runs of 1 to 23 numbers (the short ones) has the
+// class its factorisation gives, and numbers whose rest after the primes below
+// 2^12 holds two to four large factors, built from known primes.
+TEST(SetsOverRuns, OmegaOfShortRunsAsFactorised)
+{
+    const OmegaSet omega;
+    std::uint64_t n = 999'999'999'999'990'000ULL;
+    for (std::size_t length = 1; n < 999'999'999'999'992'000ULL; length = length % 23 + 1) {
+        const std::vector<std::uint8_t> classes = omega.ClassesOfRun(n, length);
+        for (std::size_t i = 0; i < length; ++i, ++n) {
+            ASSERT_EQ(PictureColours[classes[i]], omega.ColourOf(n)) << n;
+        }
+    }
+    const auto classOf = [&](std::uint64_t m) { return PictureColours[omega.ClassesOfRun(m, 1)[0]]; };
+    // 4099, 4111, 4127 and 4129 are the first primes above 2^12; 1000003 is prime
+    // (OEIS A003617), so are 999999937 and 1000000007.
+    EXPECT_EQ(classOf(4099ULL * 4111ULL), clOrange);                              // two below (2^12)^3
+    EXPECT_EQ(classOf(999999937ULL * 1000000007ULL), clOrange);                   // two far above it
+    EXPECT_EQ(classOf(4099ULL * 4111ULL * 1000000007ULL), clBluishGreen);         // three
+    EXPECT_EQ(classOf(4099ULL * 4111ULL * 4127ULL * 4129ULL), clReddishPurple);   // four
+    EXPECT_EQ(classOf(8ULL * 4099ULL * 4111ULL * 1000003ULL), clBlack);           // six in all
+    EXPECT_EQ(classOf(1000003ULL * 1000003ULL), clOrange);                        // a square
+}
+
 TEST(NumberSets, FarNumbersByFactorisation)
 {
     const std::unique_ptr<NumberSet> twins = MakeNumberSet({NumberSetId::Twins});

@@ -137,9 +137,36 @@ INSTANTIATE_TEST_SUITE_P(Parts, NotUnderstood,
         RefusalCase{"NoVerticalOnTheHexagonalLattice", "linie=5,senkrecht,sechseckig", "„linie=5,senkrecht,sechseckig“"},
         RefusalCase{"OffsetNotTwoNumbers", "versatz=1", "„versatz=1“: sind nicht zwei"},
         RefusalCase{"LengthNotANumber", "laenge=lang", "„laenge=lang“: ist keine ganze Zahl"},
+        RefusalCase{"LengthBelowItsRange", "laenge=99", "„laenge=99“: die Länge geht von 100 bis 2.500"},
+        RefusalCase{"LengthAboveItsRange", "laenge=99999", "„laenge=99999“: die Länge geht von 100 bis 2.500"},
+        RefusalCase{"OffsetBeyondTheReachNamedAlone", "versatz=5000000000,0", "„versatz=5000000000,0“: so weit reicht"},
+        RefusalCase{"LineBeyondEveryView", "linie=2152921506754330625,steigend", "„linie=2152921506754330625,steigend“: so weit"},
         RefusalCase{"LongPartCutShort", "polynom=kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
             "„polynom=kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk…“: "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A spacing beyond the window's range is held to it, and said so; a '+' is a plus;
+// an offset without zahl counts from the spiral's centre; a line through the
+// largest number a view shows is marked, as the renderer marks it.
+TEST(TextForm, ReadsWhatTheRendererTakesAndNamesWhatItChanges)
+{
+    for (const auto& [text, spacing] : {std::pair{"abstand=0", 2}, std::pair{"abstand=1000", 20}}) {
+        const ViewText read = ReadViewText(text, Width, Height);
+        EXPECT_EQ(read.view.Abstand, spacing) << text;
+        ASSERT_EQ(read.notUnderstood.size(), 1U) << text;
+        EXPECT_EQ(read.notUnderstood.front(), "„" + std::string(text) + "“: der Abstand geht von 2 bis 20");
+    }
+    const ViewText euler = ReadViewText("zahl=41&start=41&abstand=3&polynom=k^2+k+41", Width, Height);
+    EXPECT_TRUE(euler.notUnderstood.empty());
+    EXPECT_EQ(euler.view.marking, Euler);
+    const ViewText offset = ReadViewText("versatz=10,-7&abstand=3", Width, Height);
+    EXPECT_TRUE(offset.notUnderstood.empty());
+    EXPECT_EQ(std::pair(offset.view.CenterX, offset.view.CenterY), std::pair(std::int64_t{10}, std::int64_t{-7}));
+    const ViewText largest = ReadViewText("zahl=1&abstand=2&linie=2152921506754330624,steigend", Width, Height);
+    EXPECT_TRUE(largest.notUnderstood.empty());
+    ASSERT_TRUE(largest.view.marking.has_value());
+    EXPECT_EQ(largest.view.marking->through, 2'152'921'506'754'330'624);
+}
 
 // A centre past the numbers the layout places is refused and the start's place taken.
 TEST(TextForm, ACentreBeyondThePictureIsNamed)

@@ -2,6 +2,8 @@
 // spiral/, the same sources as the program), compiled once and instantiated on
 // the page and in every worker, its calls wrapped for JavaScript. The instance
 // holds one view of the spiral; numbers beyond 2^53 pass as BigInt, texts as UTF-8.
+// The pages hand a view on only as its text form (the address's). Also the
+// legend as both pages show it.
 // A classic script, not a module: a page from file:// may load no module script.
 "use strict";
 
@@ -81,22 +83,45 @@ async function VarnikCore(module) {
             throw Refused(refusal);
         }
     };
+    // The same for a step that takes a text first.
+    const TextStep = (name, text, ...rest) => {
+        const refusal = Text(WithText(name, text, ...rest));
+        if (refusal !== "") {
+            throw Refused(refusal);
+        }
+    };
     const Lines = (text) => text.split("\n").filter((line) => line !== "");
+    let taken = { key: null, dx: 0, dy: 0 }; // the view TakeView took last
 
     return {
         // The view of an address's fields for a picture of width x height; returns
         // the German lines of the parts not understood (left out).
         ReadView(fields, width, height) { return Lines(Text(WithText("ReadView", fields, width, height))); },
-        // The view's fields as the address writes them.
+        // The view's fields as the address writes them: exact to the pixel.
         WriteView() { return Text(Call("WriteView", 1)); },
-        // What identifies the view exactly, for a worker's SetView: the fields but
-        // the place, and the place.
-        Exact() {
-            return { fields: Text(Call("WriteView", 0)), CenterX: exports.CenterX(), CenterY: exports.CenterY(),
-                Width: exports.Width(), Height: exports.Height() };
+        // The view as the page hands it to a worker: its text form, the picture's
+        // size in CSS pixels, the scale it is drawn at, and (dx, dy), the CSS
+        // pixels it moved since the text form was written (as Move takes them).
+        ViewMessage() {
+            return { text: this.WriteView(), width: exports.Width(), height: exports.Height(), scale: exports.Scale(),
+                dx: 0, dy: 0 };
         },
-        // exact: { fields, CenterX, CenterY, Width, Height } and, for a poster
-        // beyond the window's ranges, Abstand and Laenge (0: without end).
+        // A worker takes a view so handed: read from its text form once, moved after.
+        TakeView(message) {
+            const key = `${message.width}x${message.height}x${message.scale}#${message.text}`;
+            if (key !== taken.key) {
+                this.ReadView(message.text, message.width, message.height);
+                this.SetScale(message.scale);
+                taken = { key, dx: 0, dy: 0 };
+            }
+            if (message.dx !== taken.dx || message.dy !== taken.dy) {
+                this.Move(BigInt(message.dx - taken.dx), BigInt(message.dy - taken.dy));
+                taken.dx = message.dx;
+                taken.dy = message.dy;
+            }
+        },
+        // The pyramid page's view: { fields, CenterX, CenterY, Width, Height } and, for
+        // a poster beyond the window's ranges, Abstand and Laenge (0: without end).
         SetView(exact) {
             this.ReadView(exact.fields, exact.Width, exact.Height);
             if (exact.Abstand !== undefined) {
@@ -105,11 +130,27 @@ async function VarnikCore(module) {
                 Step("SetCentre", exact.CenterX, exact.CenterY);
             }
         },
+        // The view's fields, asked of the core: positions and sizes in CSS pixels.
         View() {
             return { Abstand: exports.Spacing(), Laenge: exports.Length(), Start: BigInt.asUintN(64, exports.Start()),
                 CenterX: exports.CenterX(), CenterY: exports.CenterY(), Width: exports.Width(), Height: exports.Height(),
                 layout: exports.LayoutIndex(), set: exports.SetIndex(), seed: BigInt.asUintN(64, exports.Seed()),
                 marking: exports.MarkingKind(), bild: exports.PictureAlone() !== 0 };
+        },
+        // Device pixels per CSS pixel the screen has; returns the scale the view is
+        // drawn at (the largest up to it the view can be drawn at): DrawPart then
+        // draws device pixels, while NumberAt, Describe and the steps still count
+        // CSS pixels.
+        SetScale(wanted) { return exports.SetScale(wanted); },
+        Scale() { return exports.Scale(); },
+        // What a move of a picture of width x height by (dx, dy) keeps and uncovers,
+        // where the new pixel (x, y) shows the old (x + dx, y + dy): { keeps, rows,
+        // columns }, each strip { left, top, width, height } (the window's rule).
+        Pan(width, height, dx, dy) {
+            const at = Call("Pan", width, height, BigInt(dx), BigInt(dy));
+            const [keeps, ...numbers] = new Int32Array(exports.memory.buffer, at, 9);
+            const Strip = (i) => ({ left: numbers[i], top: numbers[i + 1], width: numbers[i + 2], height: numbers[i + 3] });
+            return { keeps: keeps !== 0, rows: Strip(0), columns: Strip(4) };
         },
         SetCentre(x, y) { Step("SetCentre", x, y); },
         SetSize(width, height) { Step("SetSize", width, height); },
@@ -120,6 +161,11 @@ async function VarnikCore(module) {
         CentreOn(number) { Step("CentreOn", number); },
         StartAt(number) { Step("StartAt", number); },
         ZoomAt(x, y, Abstand) { Step("ZoomAt", x, y, Abstand); },
+        // One step of the spacing (direction +1 or -1) at the CSS pixel (x, y), within its range.
+        ZoomBy(x, y, direction) { Step("ZoomBy", x, y, direction); },
+        // The fields Länge and the seed (of the set at index) as typed, by the address's rules.
+        SetLengthText(text) { TextStep("SetLengthText", text); },
+        SetSeedText(index, text) { TextStep("SetSeedText", text, index); },
         ReturnToCentre() { Call("ReturnToCentre"); },
         // { minimum, maximum, step } of Abstand (0) and Länge (1).
         SpinRange(which) {
@@ -212,4 +258,18 @@ async function VarnikCore(module) {
         // The module's memory in bytes: it grows and never shrinks, so a leak shows.
         MemoryBytes() { return exports.memory.buffer.byteLength; },
     };
+}
+
+// Ω's colours with their words in element, as both pages show them (entries as
+// Legend() gives them); hidden when every disc is blue.
+function VarnikShowLegend(element, entries) {
+    element.replaceChildren(...entries.map(({ colour, word }) => {
+        const line = document.createElement("div");
+        const swatch = document.createElement("span");
+        swatch.className = "swatch";
+        swatch.style.background = colour;
+        line.append(swatch, word);
+        return line;
+    }));
+    element.hidden = entries.length === 0;
 }

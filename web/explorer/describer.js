@@ -4,47 +4,24 @@
 // marked number (a line far out takes seconds for its formula).
 "use strict";
 
-function VarnikDescribeWorker() {
-    let core = null;
-    let view = null;
-    const waiting = [];
-    const Answer = (question) => {
-        const exact = JSON.stringify(question.view, (_, v) => (typeof v === "bigint" ? v.toString() : v));
-        if (exact !== view) { // the same view keeps its summary
-            core.SetView(question.view);
-            view = exact;
-        }
-        const text = question.x === undefined ? core.DescribeMarked() : core.DescribeMarkedAt(question.x, question.y);
-        self.postMessage({ key: question.key, text });
-    };
-    self.onmessage = async (event) => {
-        if (event.data.module) {
-            core = await VarnikCore(event.data.module);
-            waiting.splice(0).forEach(Answer);
-        } else if (core) {
-            Answer(event.data);
-        } else {
-            waiting.push(event.data);
-        }
-    };
+// The worker's answer: the marking's lines for the view, or for the number at (x, y).
+function VarnikDescribeMarking(core, question) {
+    core.TakeView(question.view); // the same view keeps its summary
+    const text = question.x === undefined ? core.DescribeMarked() : core.DescribeMarkedAt(question.x, question.y);
+    return [{ key: question.key, text }, []];
 }
 
 class VarnikDescriber {
     constructor(module) {
-        const source = [VarnikCore, VarnikDescribeWorker].map(String).join("\n")
-            + "\nVarnikDescribeWorker();\n";
-        const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
-        this.worker = new Worker(url);
-        URL.revokeObjectURL(url);
-        this.worker.postMessage({ module });
-        this.worker.onmessage = (event) => this.Answered(event.data);
+        this.worker = VarnikStartWorker(module, VarnikDescribeMarking, (answer) => this.Answered(answer));
         this.asked = null; // the question on the worker
         this.next = null; // the latest question asked meanwhile; any before it are dropped
         this.answers = new Map(); // key -> text
     }
 
-    // Asks for the text of question ({ view } as core.Exact() gives it, and for the read-out x, y),
-    // known by key; then(text) follows, at once when it is known.
+    // Asks for the text of question ({ view } as core.ViewMessage() gives it, and for
+    // the read-out the device pixel x, y), known by key; then(text) follows, at once
+    // when it is known.
     Ask(key, question, then) {
         if (this.answers.has(key)) {
             then(this.answers.get(key));
@@ -65,8 +42,9 @@ class VarnikDescriber {
         if (this.answers.size > 200) {
             this.answers.clear();
         }
-        this.answers.set(answer.key, answer.text);
-        done.then(answer.text);
+        const text = answer.problem ?? answer.text;
+        this.answers.set(answer.key, text);
+        done.then(text);
         if (this.next) {
             const next = this.next;
             this.next = null;

@@ -8,38 +8,21 @@
 // the page up for a second.
 "use strict";
 
-// A worker: an instance of the core that ranks the lines of the views it is sent.
-function VarnikRankWorker() {
-    let core = null;
-    const waiting = [];
-    const Rank = (question) => {
-        try {
-            core.SetView(question.view);
-            self.postMessage({ job: question.job, rows: core.RankLines() });
-        } catch (error) {
-            self.postMessage({ job: question.job, problem: error.message });
-        }
-    };
-    self.onmessage = async (event) => {
-        if (event.data.module) {
-            core = await VarnikCore(event.data.module);
-            waiting.splice(0).forEach(Rank);
-        } else if (core) {
-            Rank(event.data);
-        } else {
-            waiting.push(event.data);
-        }
-    };
+// The worker's answer: the ranked lines of the view it is sent, or the refusal.
+function VarnikRankViewLines(core, question) {
+    core.TakeView(question.view);
+    return [{ job: question.job, rows: core.RankLines() }, []];
 }
 
 class VarnikLineRanking {
     // module: the compiled core; core: the page's instance, for the view and German
-    // numbers; pick(through, direction): marks a row's line.
-    constructor(module, core, pick) {
+    // numbers; pick(through, direction): marks a row's line; opening(): the panel opens.
+    constructor(module, core, pick, opening) {
         this.module = module;
         this.core = core;
         this.pick = pick;
-        this.worker = null; // started when first asked for
+        this.opening = opening;
+        this.worker = null; // started when first asked for, or by Prepare
         this.job = 0;
         this.ranked = null; // { layout, Start } of the view the rows belong to
         this.rows = [];
@@ -72,16 +55,14 @@ class VarnikLineRanking {
         });
     }
 
+    // Starts the worker, if it has not been: its instance takes a while to make.
+    Prepare() {
+        this.worker ??= VarnikStartWorker(this.module, VarnikRankViewLines, (answer) => this.Arrived(answer));
+    }
+
     // Opens the panel for the core's view and ranks its lines.
     Open() {
-        if (!this.worker) {
-            const source = [VarnikCore, VarnikRankWorker].map(String).join("\n") + "\nVarnikRankWorker();\n";
-            const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
-            this.worker = new Worker(url);
-            URL.revokeObjectURL(url);
-            this.worker.postMessage({ module: this.module });
-            this.worker.onmessage = (event) => this.Arrived(event.data);
-        }
+        this.Prepare();
         const view = this.core.View();
         this.job += 1;
         this.ranked = { layout: view.layout, Start: view.Start };
@@ -89,8 +70,9 @@ class VarnikLineRanking {
         this.picked = null;
         this.body.replaceChildren();
         this.status.textContent = "rechnet \u2026";
+        this.opening();
         this.panel.hidden = false;
-        this.worker.postMessage({ job: this.job, view: this.core.Exact() });
+        this.worker.postMessage({ job: this.job, view: this.core.ViewMessage() });
         this.panel.querySelector("#ranking-close").focus({ preventScroll: true });
     }
 

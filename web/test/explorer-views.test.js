@@ -81,9 +81,10 @@ async function AssertReadsBack(tab, name) {
     const { before, refused, after } = await tab.evaluate(() => {
         const core = window.varnikExplorer.core;
         const Key = (view) => JSON.stringify(view, (_, v) => (typeof v === "bigint" ? v.toString() : v));
-        const exact = core.Exact();
+        const Exact = () => ({ ...core.View(), fields: core.WriteView() }); // all the core tells of its view
+        const exact = Exact();
         const refused = core.ReadView(core.WriteView(), exact.Width, exact.Height);
-        return { before: Key(exact), refused, after: Key(core.Exact()) };
+        return { before: Key(exact), refused, after: Key(Exact()) };
     });
     assert.deepStrictEqual(refused, [], `${name}: parts of the text form refused`);
     assert.strictEqual(after, before, `${name}: the text form read back`);
@@ -377,8 +378,11 @@ async function Phone(browser) {
     try {
         await tab.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
         await Open(tab, page + "#zahl=1000000000039&abstand=20");
-        // Abstand counts CSS pixels: the canvas has the page's CSS size.
-        assert.deepStrictEqual(await tab.$eval("#picture", (c) => [c.width, c.height]), [390, 844]);
+        // Abstand counts CSS pixels, and the picture is drawn at the device's: the
+        // renderer's picture at three times the size and the spacing.
+        assert.deepStrictEqual(await tab.$eval("#picture", (c) => [c.width, c.height]), [3 * 390, 3 * 844]);
+        AssertSamePicture(await Canvas(tab), Rendered(renderer, work, "phone", ["--center", "1000000000039",
+            "--spacing", "60"], 3 * 390, 3 * 844), 3 * 390, 3 * 844, work, "PhoneAtDevicePixels");
         // The panel starts folded away on the narrow screen; ☰ unfolds and folds it.
         const PanelHeight = () => tab.$eval("#panel", (p) => p.getBoundingClientRect().height);
         assert.ok(await PanelHeight() < 60);
